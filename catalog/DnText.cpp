@@ -1,0 +1,169 @@
+#include "catalog/DnText.h"
+
+#include <QVarLengthArray>
+
+#include <charconv>
+#include <limits>
+
+QStringView TrimCtl(QStringView s) noexcept
+{
+    return RightTrimCtl(LeftTrimCtl(s));
+}
+
+QStringView RightTrimCtl(QStringView s) noexcept
+{
+    qsizetype n = s.size();
+    while (n > 0 && IsCtlOrBlank(s[n - 1]))
+        --n;
+    return s.first(n);
+}
+
+QStringView LeftTrimCtl(QStringView s) noexcept
+{
+    qsizetype i = 0;
+    while (i < s.size() && IsCtlOrBlank(s[i]))
+        ++i;
+    return s.sliced(i);
+}
+
+QString TrimmedCtl(QStringView s)
+{
+    return TrimCtl(s).toString();
+}
+
+QString RightTrimmedCtl(QStringView s)
+{
+    return RightTrimCtl(s).toString();
+}
+
+QString AsciiUpper(QStringView s)
+{
+    QString r(s.size(), Qt::Uninitialized);
+    QChar *d = r.data();
+    for (qsizetype i = 0; i < s.size(); ++i)
+        d[i] = AsciiUpper(s[i]);
+    return r;
+}
+
+QString AsciiLower(QStringView s)
+{
+    QString r(s.size(), Qt::Uninitialized);
+    QChar *d = r.data();
+    for (qsizetype i = 0; i < s.size(); ++i)
+        d[i] = AsciiLower(s[i]);
+    return r;
+}
+
+bool AsciiEqualsCI(QStringView a, QStringView b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
+    return true;
+}
+
+int AsciiCompareCI(QStringView a, QStringView b) noexcept
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = AsciiLower(a[i]).unicode();
+        const char16_t y = AsciiLower(b[i]).unicode();
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool AsciiStartsWithCI(QStringView s, QStringView prefix) noexcept
+{
+    return s.size() >= prefix.size() && AsciiEqualsCI(s.first(prefix.size()), prefix);
+}
+
+namespace {
+
+template <typename T>
+bool ParseWhole(QStringView s, T &value) noexcept
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
+        negative = s[i] == u'-';
+        ++i;
+    }
+    if (i >= s.size())
+        return false;
+    // Accumulate negatively so that the minimum value parses without overflow.
+    T acc = 0;
+    constexpr T minValue = std::numeric_limits<T>::min();
+    for (; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        const T digit = T(c - u'0');
+        if (acc < (minValue + digit) / 10)
+            return false;
+        acc = acc * 10 - digit;
+    }
+    if (!negative) {
+        if (acc == minValue)
+            return false;
+        acc = -acc;
+    }
+    value = acc;
+    return true;
+}
+
+} // namespace
+
+bool ParseInt32(QStringView s, int &value) noexcept
+{
+    return ParseWhole<int>(s, value);
+}
+
+bool ParseInt64(QStringView s, std::int64_t &value) noexcept
+{
+    return ParseWhole<std::int64_t>(s, value);
+}
+
+int ToIntDef(QStringView s, int fallback) noexcept
+{
+    int v = 0;
+    return ParseInt32(s, v) ? v : fallback;
+}
+
+bool ParseDecimal(QStringView s, double &value) noexcept
+{
+    // Validate the strict form into an ASCII copy, then convert it with from_chars, which
+    // rounds exactly and ignores the process locale.
+    QVarLengthArray<char, 64> buf;
+    bool point = false;
+    bool digits = false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (i == 0 && (c == u'+' || c == u'-')) {
+            if (c == u'-')
+                buf.append('-');
+            continue;
+        }
+        if (c == u'.') {
+            if (point)
+                return false;
+            point = true;
+        } else if (c >= u'0' && c <= u'9') {
+            digits = true;
+        } else {
+            return false;
+        }
+        buf.append(char(c));
+    }
+    if (!digits)
+        return false;
+    double v = 0;
+    const auto res = std::from_chars(buf.data(), buf.data() + buf.size(), v);
+    if (res.ec != std::errc() || res.ptr != buf.data() + buf.size())
+        return false; // out of range
+    value = v;
+    return true;
+}
