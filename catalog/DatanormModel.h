@@ -195,10 +195,10 @@ private:
     // Reading (one source, one record, the header record).
     void ReadSource(const QString &name, const QByteArray &data, const TDnProgress &progress,
                     int from, int to);
-    void ParseRecord(TDnFormat format, const QString &line, TDnSourceInfo &info);
+    void ParseRecord(TDnFormat format, QStringView line, TDnSourceInfo &info);
     void ParseRecordDN5(TDnRecordContext &ctx, TDnSourceInfo &info);
     void ParseRecordDN4(TDnRecordContext &ctx);
-    void ParseVorlauf(const QString &line, TDnSourceInfo &info);
+    void ParseVorlauf(QStringView line, TDnSourceInfo &info);
 
     // Articles, prices and text blocks.
     TDnArticle *GetArticle(const QString &number, QChar mode);
