@@ -1,1 +1,471 @@
+// The record parser: one DATANORM 4 or 5 record line applied to the catalog, and the operations
+// on articles, prices, text blocks and D entries that the record types share.
 #include "catalog/DatanormModel.h"
+#include "catalog/DnFields.h"
+#include "catalog/DnText.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool IsModeLetter(QChar c) noexcept
+{
+    return c == u'A' || c == u'L' || c == u'N' || c == u'X';
+}
+
+// A long-text key is usually the article's own number or shared by many articles: reuse the
+// number's storage in the first case, the table of equal values otherwise.
+void SetLangtextKey(TDnRecordContext &ctx, TDnArticle &a, qsizetype index)
+{
+    if (ctx.Mode == u'A' && ctx.Raw(index).isEmpty())
+        return;
+    const QStringView key = ctx.Field(index);
+    if (key == a.ArtNr)
+        a.LangtextKey = a.ArtNr;
+    else
+        a.LangtextKey = ctx.FieldShared(index);
+}
+
+// Both short-text fields decide KtJoin; a change record that leaves both empty keeps it.
+void SetKtJoin(const TDnRecordContext &ctx, TDnArticle &a, qsizetype k1, qsizetype k2)
+{
+    const QStringView raw1 = ctx.Raw(k1);
+    const QStringView raw2 = ctx.Raw(k2);
+    if (ctx.Mode != u'A' || !raw1.isEmpty() || !raw2.isEmpty())
+        a.KtJoin = IsKurztextSplit(raw1, raw2);
+}
+
+// First text of a product group key wins under the key without main group.
+void AddWG(QHash<QString, QString> &wg, QStringView hwg, QStringView group, const QString &text)
+{
+    QString key;
+    key.reserve(hwg.size() + 1 + group.size());
+    key.append(hwg).append(u'|').append(group);
+    wg.insert(key, text);
+    const QString bare = key.sliced(hwg.size());
+    if (!wg.contains(bare))
+        wg.insert(bare, text);
+}
+
+} // namespace
+
+void TDnCatalog::ParseRecord(TDnFormat format, QStringView line, TDnSourceInfo &info)
+{
+    if (line.isEmpty())
+        return;
+    const QChar letter = line.front();
+    if (letter == u'V') {
+        ParseVorlauf(line, info);
+        return;
+    }
+
+    TDnRecordContext ctx;
+    ctx.Cat = this;
+    ctx.Letter = letter;
+    SplitFields(line, ctx.Fields);
+    if (ctx.Fields.size() >= 2) {
+        const QStringView m = ctx.Field(1);
+        if (m.size() == 1) {
+            const QChar c = AsciiUpper(m.front());
+            if (IsModeLetter(c))
+                ctx.Mode = c;
+        }
+    }
+    ++info.Records;
+
+    if (format == dfDN5)
+        ParseRecordDN5(ctx, info);
+    else
+        ParseRecordDN4(ctx);
+}
+
+void TDnCatalog::ParseRecordDN5(TDnRecordContext &ctx, TDnSourceInfo &info)
+{
+    switch (ctx.Letter.unicode()) {
+    case u'A': {
+        TDnArticle *a = GetArticle(ctx.FieldStr(2), ctx.Mode);
+        if (!a)
+            return;
+        SetField(ctx, a->Kurztext1, 3);
+        SetField(ctx, a->Kurztext2, 4);
+        SetKtJoin(ctx, *a, 3, 4);
+        SetFieldShared(ctx, a->ME, 5);
+        if (!ctx.Field(7).isEmpty())
+            a->PE = PriceUnitFactor(ctx.Raw(7), dfDN5);
+        SetPrice(a, ctx.Raw(6), ctx.Raw(8));
+        SetFieldShared(ctx, a->RabGr, 9);
+        SetFieldShared(ctx, a->HWG, 10);
+        SetFieldShared(ctx, a->WG, 11);
+        SetField(ctx, a->Matchcode, 12);
+        SetFieldShared(ctx, a->AltKurz, 13);
+        SetField(ctx, a->AltArtNr, 14);
+        SetFieldShared(ctx, a->Hersteller, 15);
+        SetField(ctx, a->HerstArtNr, 16);
+        SetField(ctx, a->HerstTyp, 17);
+        SetField(ctx, a->EAN, 18);
+        SetField(ctx, a->BildKey, 19);
+        a->Anbindung = a->BildKey;
+        SetFieldNoZero(ctx, a->VPE, 20);
+        SetField(ctx, a->Katalogseite, 21);
+        SetFieldShared(ctx, a->Textkz, 22);
+        SetLangtextKey(ctx, *a, 23);
+        SetFieldNoZero(ctx, a->Kostenart, 24);
+        SetFieldShared(ctx, a->Lager, 25);
+        LagerText(*a);
+        SetFieldShared(ctx, a->RefKurz, 26);
+        SetField(ctx, a->RefArtNr, 27);
+        a->LangDone = false;
+        return;
+    }
+    case u'B':
+        if (ctx.Mode == u'L')
+            GetArticle(ctx.FieldStr(2), u'L');
+        else if (ctx.Mode == u'A')
+            RenameArticle(ctx.FieldStr(2), ctx.FieldStr(3));
+        return;
+    case u'D': {
+        TDnArticle *a = ArticleForDRecord(ctx, ctx.FieldStr(2));
+        if (a)
+            AddDEntry(ctx, *a, ctx.Raw(3), ctx.Raw(4), ctx.Raw(6), ctx.Raw(5));
+        return;
+    }
+    case u'E':
+        info.EndCount = ToIntDef(ctx.Field(1), 0);
+        return;
+    case u'G': {
+        const QString key = ctx.FieldStr(2);
+        if (ctx.Mode == u'L') {
+            FBilder.remove(key);
+            return;
+        }
+        if (key.isEmpty() || FBilder.contains(key))
+            return;
+        const QStringView ext = ctx.Field(6);
+        QString name = ctx.FieldStr(5);
+        if (!ext.isEmpty())
+            name.append(u'.').append(ext);
+        FBilder.insert(key, name);
+        return;
+    }
+    case u'K':
+        return;
+    case u'P': {
+        TDnArticle *a = FIndex.value(ctx.FieldStr(1), nullptr);
+        if (!a) {
+            ++CntPreiseOhneArtikel;
+            return;
+        }
+        SetPrice(a, ctx.Raw(2), ctx.Raw(4));
+        if (!ctx.Field(3).isEmpty())
+            a->PE = PriceUnitFactor(ctx.Raw(3), dfDN5);
+        if (!ctx.Field(5).isEmpty())
+            a->RabGr = ctx.FieldShared(5);
+        if (ToIntDef(ctx.Field(2), 1) == 1 && !ctx.Field(4).isEmpty()) {
+            ctx.Rabatte.clear();
+            for (qsizetype k = 6; k <= 10; k += 2)
+                AddArtRabatt(ctx, ctx.Raw(k), ctx.Raw(k + 1));
+            a->ArtRabatt = ctx.Rabatte;
+        }
+        ++CntPreise;
+        return;
+    }
+    case u'R': {
+        TDnRabatt r;
+        if (!ParseRabatt(FieldOrOne(ctx, 2), ctx.Raw(3), r))
+            return;
+        r.Text = ctx.FieldStr(4);
+        FRabatt.insert(ctx.FieldStr(1), r);
+        return;
+    }
+    case u'S': {
+        const QStringView group = ctx.Field(2);
+        if (!group.isEmpty())
+            AddWG(FWG, ctx.Field(1), group, ctx.FieldStr(3));
+        else
+            FHWG.insert(ctx.FieldStr(1), ctx.FieldStr(3));
+        return;
+    }
+    case u'T': {
+        const QString key = ctx.FieldStr(2);
+        StartTextBlock(ctx, FTexts, key);
+        if (ctx.Mode == u'L')
+            return;
+        AddTextLine(FTexts, key, ToIntDef(ctx.Field(4), 0), RightTrimmedCtl(ctx.Raw(5)));
+        return;
+    }
+    default:
+        ++FUnknown[ctx.Letter];
+        return;
+    }
+}
+
+void TDnCatalog::ParseRecordDN4(TDnRecordContext &ctx)
+{
+    switch (ctx.Letter.unicode()) {
+    case u'A': {
+        if (ctx.Mode == u'X') {
+            RenameArticle(ctx.FieldStr(2), ctx.FieldStr(4));
+            return;
+        }
+        TDnArticle *a = GetArticle(ctx.FieldStr(2), ctx.Mode);
+        if (!a)
+            return;
+        SetFieldShared(ctx, a->Textkz, 3);
+        SetField(ctx, a->Kurztext1, 4);
+        SetField(ctx, a->Kurztext2, 5);
+        SetKtJoin(ctx, *a, 4, 5);
+        if (ctx.Mode != u'A' || !ctx.Field(7).isEmpty())
+            a->PE = PriceUnitFactor(ctx.Raw(7), dfDN4);
+        SetFieldShared(ctx, a->ME, 8);
+        SetPrice(a, ctx.Raw(6), ctx.Raw(9));
+        SetFieldShared(ctx, a->RabGr, 10);
+        SetFieldShared(ctx, a->HWG, 11);
+        SetLangtextKey(ctx, *a, 12);
+        a->LangDone = false;
+        return;
+    }
+    case u'B': {
+        TDnArticle *a = GetArticle(ctx.FieldStr(2), ctx.Mode);
+        if (!a)
+            return;
+        SetField(ctx, a->Matchcode, 3);
+        SetField(ctx, a->AltArtNr, 4);
+        SetField(ctx, a->Katalogseite, 5);
+        SetField(ctx, a->EAN, 9);
+        SetField(ctx, a->Anbindung, 10);
+        // A connection number that looks like a file name ("bild.jpg") names the image.
+        if (a->Anbindung.indexOf(u'.') >= 1) {
+            a->BildKey = a->Anbindung;
+            FBilder.insert(a->Anbindung, a->Anbindung);
+        }
+        SetFieldShared(ctx, a->WG, 11);
+        SetFieldNoZero(ctx, a->Kostenart, 12);
+        SetFieldNoZero(ctx, a->VPE, 13);
+        SetFieldShared(ctx, a->RefKurz, 14);
+        SetField(ctx, a->RefArtNr, 15);
+        if (a->RefArtNr == a->EAN)
+            a->RefArtNr.clear();
+        return;
+    }
+    case u'D': {
+        TDnArticle *a = ArticleForDRecord(ctx, ctx.FieldStr(2));
+        if (!a)
+            return;
+        AddDEntry(ctx, *a, ctx.Raw(3), ctx.Raw(4), ctx.Raw(5), ctx.Raw(6));
+        AddDEntry(ctx, *a, ctx.Raw(7), ctx.Raw(8), ctx.Raw(9), ctx.Raw(10));
+        return;
+    }
+    case u'T':
+    case u'E': {
+        TDnTextStore &store = ctx.Letter == u'T' ? FTexts : FEBlocks;
+        const QString key = ctx.FieldStr(2);
+        StartTextBlock(ctx, store, key);
+        if (ctx.Mode == u'L')
+            return;
+        for (const qsizetype slot : {qsizetype(4), qsizetype(7)}) {
+            const QStringView number = ctx.Field(slot);
+            const QStringView text = ctx.Raw(slot + 2);
+            if (number.isEmpty() && TrimCtl(text).isEmpty())
+                continue;
+            AddTextLine(store, key, ToIntDef(number, 0), RightTrimmedCtl(text));
+        }
+        return;
+    }
+    case u'K':
+        return;
+    case u'P': {
+        // Up to three articles per line, nine fields each: number, price kind, price and three
+        // discount pairs.
+        for (qsizetype i = 2; i < ctx.Fields.size(); i += 9) {
+            const QStringView number = ctx.Field(i);
+            if (number.isEmpty())
+                continue;
+            TDnArticle *a = FIndex.value(number.toString(), nullptr);
+            if (!a) {
+                ++CntPreiseOhneArtikel;
+                continue;
+            }
+            SetPrice(a, ctx.Raw(i + 1), ctx.Raw(i + 2));
+            if (ToIntDef(ctx.Field(i + 1), 1) == 1 && !ctx.Field(i + 2).isEmpty()) {
+                ctx.Rabatte.clear();
+                for (qsizetype k = i + 3; k <= i + 7; k += 2) {
+                    // Kind "0" carries the discount group instead of a discount.
+                    if (ctx.Field(k) == u"0") {
+                        if (!ctx.Field(k + 1).isEmpty())
+                            a->RabGr = ctx.FieldShared(k + 1);
+                    } else {
+                        AddArtRabatt(ctx, ctx.Raw(k), ctx.Raw(k + 1));
+                    }
+                }
+                a->ArtRabatt = ctx.Rabatte;
+            }
+            ++CntPreise;
+        }
+        return;
+    }
+    case u'R': {
+        TDnRabatt r;
+        if (!ParseRabatt(FieldOrOne(ctx, 3), ctx.Raw(4), r))
+            return;
+        r.Text = ctx.FieldStr(5);
+        FRabatt.insert(ctx.FieldStr(2), r);
+        return;
+    }
+    case u'S': {
+        const QStringView hwg = ctx.Field(2);
+        if (!hwg.isEmpty())
+            FHWG.insert(hwg.toString(), ctx.FieldStr(3));
+        const QStringView group = ctx.Field(4);
+        if (!group.isEmpty())
+            AddWG(FWG, hwg, group, ctx.FieldStr(5));
+        return;
+    }
+    default:
+        ++FUnknown[ctx.Letter];
+        return;
+    }
+}
+
+TDnArticle *TDnCatalog::GetArticle(const QString &number, QChar mode)
+{
+    if (number.isEmpty())
+        return nullptr;
+    const auto it = FIndex.find(number);
+    if (it != FIndex.end()) {
+        if (mode != u'L')
+            return it.value();
+        it.value()->Deleted = true;
+        FIndex.erase(it);
+        ++CntDeleted;
+        return nullptr;
+    }
+    if (mode == u'L')
+        return nullptr;
+    // The list owns the article before the index refers to it, so a failed allocation leaves
+    // no dangling entry behind.
+    Articles.push_back(std::make_unique<TDnArticle>(number));
+    TDnArticle *a = Articles.back().get();
+    FIndex.insert(number, a);
+    return a;
+}
+
+void TDnCatalog::RenameArticle(const QString &oldNumber, const QString &newNumber)
+{
+    if (oldNumber.isEmpty() || newNumber.isEmpty() || oldNumber == newNumber)
+        return;
+    const auto it = FIndex.find(oldNumber);
+    if (it == FIndex.end())
+        return;
+    if (FIndex.contains(newNumber)) {
+        // One-pass arg(): a "%1" inside a number is not expanded again.
+        Log.append(u"Artikelnummer %1 → %2 nicht geändert: %3 existiert bereits"_s.arg(
+            oldNumber, newNumber, newNumber));
+        return;
+    }
+    TDnArticle *a = it.value();
+    FIndex.erase(it);
+    a->ArtNr = newNumber;
+    FIndex.insert(newNumber, a);
+    ++CntRenamed;
+}
+
+void TDnCatalog::SetPrice(TDnArticle *a, QStringView kindText, QStringView priceText)
+{
+    if (!a)
+        return;
+    const int kind = ToIntDef(TrimCtl(kindText), 1);
+    double value = 0;
+    if (!ParsePrice(priceText, value) || value == 0) {
+        if (kind == 9)
+            a->PreisHinweis = u"Preis auf Anfrage"_s;
+        return;
+    }
+    switch (kind) {
+    case 2:
+    case 3:
+    case 9:
+        a->Nettopreis = value;
+        a->HasNetto = true;
+        a->LastPK = 2;
+        if (kind == 2)
+            a->PreisHinweis.clear();
+        else if (kind == 3)
+            a->PreisHinweis = u"Werkspreis"_s;
+        else
+            a->PreisHinweis = u"Preis auf Anfrage (Richtpreis)"_s;
+        return;
+    case 4:
+        a->UVP = value;
+        a->HasUVP = true;
+        return;
+    default:
+        a->Listenpreis = value;
+        a->HasListe = true;
+        a->LastPK = 1;
+        a->PreisHinweis.clear();
+        return;
+    }
+}
+
+void TDnCatalog::AddTextLine(TDnTextStore &store, const QString &key, int number,
+                             const QString &text)
+{
+    if (key.isEmpty())
+        return;
+    store[key].append(TDnLine{number, text});
+    ++CntTextLines;
+}
+
+void StartTextBlock(TDnRecordContext &ctx, TDnTextStore &store, const QString &key)
+{
+    TDnCatalog &cat = *ctx.Cat;
+    const QString &last = cat.FLastTKey;
+    // Compared in place: a run of text records for one block builds no key string.
+    const bool sameBlock = last.size() == key.size() + 1 && last.front() == ctx.Letter &&
+                           QStringView(last).sliced(1) == key;
+    if (ctx.Mode == u'L' || (ctx.Mode == u'A' && !sameBlock))
+        store.remove(key);
+    if (!sameBlock) {
+        QString next;
+        next.reserve(key.size() + 1);
+        next.append(ctx.Letter).append(key);
+        cat.FLastTKey = std::move(next);
+    }
+}
+
+TDnArticle *ArticleForDRecord(TDnRecordContext &ctx, const QString &number)
+{
+    TDnCatalog &cat = *ctx.Cat;
+    if (ctx.Mode == u'L') {
+        if (TDnArticle *a = cat.FIndex.value(number, nullptr)) {
+            a->DLines.reset();
+            a->LangDone = false;
+        }
+        return nullptr;
+    }
+    TDnArticle *a = cat.GetArticle(number, u'N');
+    if (a && ctx.Mode == u'A' && number != cat.FLastDArt && a->DLines) {
+        a->DLines->clear();
+        a->LangDone = false;
+    }
+    cat.FLastDArt = number;
+    return a;
+}
+
+void AddDEntry(TDnRecordContext & /*ctx*/, TDnArticle &a, QStringView numberText,
+               QStringView kindText, QStringView keyText, QStringView text)
+{
+    const QStringView number = TrimCtl(numberText);
+    const QStringView kind = TrimCtl(kindText);
+    if (number.isEmpty() && kind.isEmpty())
+        return;
+    TDnDEntry e;
+    e.No = ToIntDef(number, 0);
+    e.Kz = kind.isEmpty() ? QChar(u'F') : AsciiUpper(kind.front());
+    e.Key = TrimmedCtl(keyText);
+    e.Text = RightTrimmedCtl(text);
+    if (!a.DLines)
+        a.DLines = std::make_unique<QList<TDnDEntry>>();
+    a.DLines->append(std::move(e));
+    a.LangDone = false;
+}
