@@ -1,1 +1,392 @@
+// XLSX export: a minimal SpreadsheetML package with one sheet "Artikel", inline strings, no
+// shared-strings part. The sheet is built as UTF-8 bytes in one pass and deflated in parallel.
 #include "export/DnExport.h"
+
+#include "catalog/DnText.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr char kXmlDecl[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+constexpr char kNsMain[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr char kNsRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr char kNsPkgRel[] = "http://schemas.openxmlformats.org/package/2006/relationships";
+
+// Excel's limit for one cell's text.
+constexpr qsizetype kMaxCellText = 32767;
+
+void AppendUInt(QByteArray &out, std::uint64_t v)
+{
+    char tmp[24];
+    int len = 0;
+    do {
+        tmp[len++] = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    for (int i = len - 1; i >= 0; --i)
+        out.append(tmp[i]);
+}
+
+QByteArray ContentTypes()
+{
+    QByteArray x = kXmlDecl;
+    x += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Override PartName=\"/xl/workbook.xml\" "
+         "ContentType=\"application/"
+         "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+         "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+         "ContentType=\"application/"
+         "vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+         "<Override PartName=\"/xl/styles.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+         "<Override PartName=\"/docProps/core.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
+         "</Types>";
+    return x;
+}
+
+QByteArray PackageRels()
+{
+    QByteArray x = kXmlDecl;
+    x += "<Relationships xmlns=\"";
+    x += kNsPkgRel;
+    x += "\"><Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+         "officeDocument\" "
+         "Target=\"xl/workbook.xml\"/>"
+         "<Relationship Id=\"rId2\" "
+         "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
+         "core-properties\" "
+         "Target=\"docProps/core.xml\"/></Relationships>";
+    return x;
+}
+
+QByteArray CoreProps(const TDnCatalog &cat, const QDateTime &createdUtc)
+{
+    QByteArray x = kXmlDecl;
+    x += "<cp:coreProperties "
+         "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+         "xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><dc:title>";
+    AppendXmlText(x, QString(u"DATANORM "_s + cat.Lieferant + u' ' + cat.Datum));
+    x += "</dc:title><dc:creator>QUELVO</dc:creator>"
+         "<dcterms:created xsi:type=\"dcterms:W3CDTF\">";
+    x += createdUtc.toUTC().toString(u"yyyy-MM-dd'T'HH:mm:ss'Z'"_s).toLatin1();
+    x += "</dcterms:created></cp:coreProperties>";
+    return x;
+}
+
+QByteArray Workbook(bool header, const QByteArray &lastCol, int lastRow)
+{
+    QByteArray x = kXmlDecl;
+    x += "<workbook xmlns=\"";
+    x += kNsMain;
+    x += "\" xmlns:r=\"";
+    x += kNsRel;
+    x += "\"><bookViews><workbookView/></bookViews>"
+         "<sheets><sheet name=\"Artikel\" sheetId=\"1\" r:id=\"rId1\"/></sheets>";
+    if (header) {
+        x += "<definedNames><definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"0\" "
+             "hidden=\"1\">Artikel!$A$1:$";
+        x += lastCol;
+        x += '$';
+        AppendUInt(x, std::uint64_t(lastRow));
+        x += "</definedName></definedNames>";
+    }
+    x += "</workbook>";
+    return x;
+}
+
+QByteArray WorkbookRels()
+{
+    QByteArray x = kXmlDecl;
+    x += "<Relationships xmlns=\"";
+    x += kNsPkgRel;
+    x += "\"><Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+         "Target=\"worksheets/sheet1.xml\"/>"
+         "<Relationship Id=\"rId2\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+         "Target=\"styles.xml\"/></Relationships>";
+    return x;
+}
+
+QByteArray Styles()
+{
+    QByteArray x = kXmlDecl;
+    x += "<styleSheet xmlns=\"";
+    x += kNsMain;
+    x += "\">"
+         "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"#,##0.00##\"/></numFmts>"
+         "<fonts count=\"2\">"
+         "<font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
+         "<font><b/><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
+         "</fonts>"
+         "<fills count=\"3\">"
+         "<fill><patternFill patternType=\"none\"/></fill>"
+         "<fill><patternFill patternType=\"gray125\"/></fill>"
+         "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFE7E6E6\"/>"
+         "<bgColor indexed=\"64\"/></patternFill></fill>"
+         "</fills>"
+         "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+         "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+         "</cellStyleXfs>"
+         "<cellXfs count=\"4\">"
+         "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+         "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"2\" borderId=\"0\" xfId=\"0\" applyFont=\"1\" "
+         "applyFill=\"1\"/>"
+         "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+         "applyNumberFormat=\"1\"/>"
+         "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+         "applyAlignment=\"1\"><alignment vertical=\"top\" wrapText=\"1\"/></xf>"
+         "</cellXfs>"
+         "<cellStyles count=\"1\"><cellStyle name=\"Standard\" xfId=\"0\" builtinId=\"0\"/>"
+         "</cellStyles>"
+         "</styleSheet>";
+    return x;
+}
+
+// What a sheet column needs per cell, worked out once.
+struct TSheetCol
+{
+    TDnCol Col;
+    QByteArray CellStart; // <c r="AB
+    bool Numeric;
+    const char *NumberAttrs; // after the row number of a number cell
+    const char *TextAttrs;   // after the row number of a text cell
+};
+
+QByteArray Worksheet(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
+                     const TCsvOptions &opts, const std::vector<TSheetCol> &cols,
+                     const QByteArray &range)
+{
+    const TDnNumberFormat fmt = TDnNumberFormat::Invariant();
+    QByteArray x;
+    x.reserve(qsizetype(4) << 20);
+    x += kXmlDecl;
+    x += "<worksheet xmlns=\"";
+    x += kNsMain;
+    x += "\" xmlns:r=\"";
+    x += kNsRel;
+    x += "\"><dimension ref=\"";
+    x += range;
+    x += "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\">";
+    if (opts.Header)
+        x += "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
+             "<selection pane=\"bottomLeft\" activeCell=\"A2\" sqref=\"A2\"/>";
+    x += "</sheetView></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/><cols>";
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const TDnCol c = cols[i].Col;
+        double w = (c == dcLangtext || c == dcGesamttext) ? 80.0 : double(ColWidth(c)) / 6.5;
+        w = std::min(80.0, std::max(8.0, w));
+        x += "<col min=\"";
+        AppendUInt(x, i + 1);
+        x += "\" max=\"";
+        AppendUInt(x, i + 1);
+        x += "\" width=\"";
+        x += FormatNumber(w, npFixed1, fmt).toLatin1();
+        x += "\" customWidth=\"1\"/>";
+    }
+    x += "</cols><sheetData>";
+
+    if (opts.Header) {
+        x += "<row r=\"1\">";
+        for (const TSheetCol &sc : cols) {
+            x += sc.CellStart;
+            x += "1\" s=\"1\" t=\"inlineStr\"><is><t>";
+            QString caption = ColCaption(sc.Col);
+            if (opts.PricePerUnit && PriceCols.Has(sc.Col))
+                caption += u" je ME"_s;
+            AppendXmlText(x, caption);
+            x += "</t></is></c>";
+        }
+        x += "</row>";
+    }
+
+    // Grown in large steps: the sheet of a big catalog runs to hundreds of megabytes.
+    x.reserve(x.size() + qsizetype(articles.size()) * qsizetype(cols.size()) * 40);
+    std::uint64_t row = opts.Header ? 1 : 0;
+    char rowText[24];
+    for (TDnArticle *a : articles) {
+        ++row;
+        int rowLen = 0;
+        for (std::uint64_t v = row; v != 0; v /= 10)
+            rowText[rowLen++] = char('0' + v % 10);
+        std::reverse(rowText, rowText + rowLen);
+
+        x += "<row r=\"";
+        x.append(rowText, rowLen);
+        x += "\">";
+        for (const TSheetCol &sc : cols) {
+            const QString value = CellValue(cat, *a, sc.Col, fmt, opts.PricePerUnit, opts.LangMode);
+            if (value.isEmpty())
+                continue;
+            x += sc.CellStart;
+            x.append(rowText, rowLen);
+            double number = 0;
+            if (sc.Numeric && ParseDecimal(value, number)) {
+                x += sc.NumberAttrs;
+                AppendUtf8(x, value);
+                x += "</v></c>";
+            } else {
+                x += sc.TextAttrs;
+                AppendXmlText(x, value);
+                x += "</t></is></c>";
+            }
+        }
+        x += "</row>";
+    }
+
+    x += "</sheetData>";
+    if (opts.Header) {
+        x += "<autoFilter ref=\"";
+        x += range;
+        x += "\"/>";
+    }
+    x += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.78\" bottom=\"0.78\" header=\"0.3\" "
+         "footer=\"0.3\"/></worksheet>";
+    return x;
+}
+
+} // namespace
+
+QString ColLetter(int index)
+{
+    if (index < 0)
+        return QString();
+    QString s;
+    for (qint64 n = qint64(index) + 1; n > 0; n /= 26) {
+        --n;
+        s.prepend(QChar(char16_t(u'A' + n % 26)));
+    }
+    return s;
+}
+
+void AppendXmlText(QByteArray &out, QStringView text)
+{
+    if (text.size() > kMaxCellText) {
+        qsizetype cut = kMaxCellText;
+        if (text[cut - 1].isHighSurrogate() && text[cut].isLowSurrogate())
+            --cut;
+        text = text.left(cut);
+    }
+    const qsizetype n = text.size();
+    const qsizetype start = out.size();
+    out.resize(start + 6 * n); // "&quot;" is the longest form of one code unit
+    auto *d = reinterpret_cast<unsigned char *>(out.data()) + start;
+    const char16_t *s = text.utf16();
+    auto put = [&d](const char *lit, int len) {
+        std::memcpy(d, lit, size_t(len));
+        d += len;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = s[i++];
+        if (c < 0x80) {
+            if (c >= 0x20) {
+                switch (c) {
+                case u'&':
+                    put("&amp;", 5);
+                    break;
+                case u'<':
+                    put("&lt;", 4);
+                    break;
+                case u'>':
+                    put("&gt;", 4);
+                    break;
+                case u'"':
+                    put("&quot;", 6);
+                    break;
+                default:
+                    *d++ = static_cast<unsigned char>(c);
+                }
+            } else if (c == u'\t' || c == u'\n') {
+                *d++ = static_cast<unsigned char>(c);
+            }
+        } else if (c < 0x800) {
+            *d++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c < 0xDC00 && i < n && s[i] >= 0xDC00 && s[i] <= 0xDFFF) {
+                const char32_t cp =
+                    0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(s[i]) - 0xDC00);
+                ++i;
+                *d++ = static_cast<unsigned char>(0xF0 | (cp >> 18));
+                *d++ = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+                *d++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+                *d++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+            } else {
+                put("\xEF\xBF\xBD", 3); // a lone surrogate is not allowed in XML
+            }
+        } else if (c < 0xFFFE) {
+            *d++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *d++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        }
+    }
+    out.resize(reinterpret_cast<char *>(d) - out.data());
+}
+
+std::vector<TXlsxPart> BuildXlsxParts(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
+                                      const TCsvOptions &opts, const QDateTime &createdUtc)
+{
+    if (opts.Cols.empty())
+        throw EDnError(u"Keine Spalten ausgewählt."_s);
+    const int headerRows = opts.Header ? 1 : 0;
+    if (articles.size() > size_t(XlsxMaxRows - headerRows))
+        throw EDnError(u"Zu viele Artikel für eine Excel-Tabelle (%1, höchstens %2). Bitte "
+                       u"filtern oder als CSV exportieren."_s.arg(articles.size())
+                           .arg(XlsxMaxRows - headerRows));
+
+    const TDnCols numericSheetCols = NumericCols - TDnCols{dcRabatt};
+    const bool wrapLong = opts.LangMode == lmLineBreaks;
+    std::vector<TSheetCol> cols;
+    cols.reserve(opts.Cols.size());
+    for (size_t i = 0; i < opts.Cols.size(); ++i) {
+        const TDnCol c = opts.Cols[i];
+        TSheetCol sc;
+        sc.Col = c;
+        sc.CellStart = "<c r=\"" + ColLetter(int(i)).toLatin1();
+        sc.Numeric = numericSheetCols.Has(c);
+        sc.NumberAttrs = PriceCols.Has(c) ? "\" s=\"2\"><v>" : "\"><v>";
+        sc.TextAttrs = wrapLong && (c == dcLangtext || c == dcGesamttext)
+                           ? "\" s=\"3\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
+                           : "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">";
+        cols.push_back(std::move(sc));
+    }
+    const QByteArray lastCol = ColLetter(int(opts.Cols.size()) - 1).toLatin1();
+    const int lastRow = std::max(1, headerRows + int(articles.size()));
+    QByteArray range = "A1:" + lastCol;
+    AppendUInt(range, std::uint64_t(lastRow));
+
+    std::vector<TXlsxPart> parts;
+    parts.reserve(7);
+    parts.push_back({u"[Content_Types].xml"_s, ContentTypes()});
+    parts.push_back({u"_rels/.rels"_s, PackageRels()});
+    parts.push_back({u"docProps/core.xml"_s, CoreProps(cat, createdUtc)});
+    parts.push_back({u"xl/workbook.xml"_s, Workbook(opts.Header, lastCol, lastRow)});
+    parts.push_back({u"xl/_rels/workbook.xml.rels"_s, WorkbookRels()});
+    parts.push_back({u"xl/styles.xml"_s, Styles()});
+    parts.push_back({u"xl/worksheets/sheet1.xml"_s, Worksheet(cat, articles, opts, cols, range)});
+    return parts;
+}
+
+void WriteXlsx(TDnCatalog &cat, const std::vector<TDnArticle *> &articles, const QString &fileName,
+               const TCsvOptions &opts)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QByteArray zip;
+    {
+        const std::vector<TXlsxPart> parts = BuildXlsxParts(cat, articles, opts, now);
+        zip = BuildZip(parts, now);
+    }
+    SaveFileAtomically(fileName, zip);
+}
