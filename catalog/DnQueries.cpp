@@ -1,1 +1,260 @@
+// Derived values of an article: discounts, group texts, purchase price, image name and a readable
+// unit name.
 #include "catalog/DatanormModel.h"
+#include "catalog/DnText.h"
+
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using TUnitTable = QHash<QString, QString>;
+
+// UN/ECE unit codes.
+const TUnitTable &UnitCodes()
+{
+    static const TUnitTable table = [] {
+        TUnitTable t;
+        const auto add = [&t](std::initializer_list<const char16_t *> codes, const QString &name) {
+            for (const char16_t *code : codes)
+                t.insert(QString::fromUtf16(code), name);
+        };
+        add({u"PCE", u"H87", u"C62", u"EA", u"NAR"}, u"Stück"_s);
+        add({u"PR", u"NPR"}, u"Paar"_s);
+        add({u"SET"}, u"Satz"_s);
+        add({u"DZN"}, u"Dutzend"_s);
+        add({u"STG"}, u"Stange"_s);
+        add({u"MMT"}, u"mm"_s);
+        add({u"CMT"}, u"cm"_s);
+        add({u"DMT"}, u"dm"_s);
+        add({u"MTR"}, u"m"_s);
+        add({u"KMT"}, u"km"_s);
+        add({u"LM"}, u"lfm"_s);
+        add({u"CMK"}, u"cm²"_s);
+        add({u"DMK"}, u"dm²"_s);
+        add({u"MTK"}, u"m²"_s);
+        add({u"CMQ"}, u"cm³"_s);
+        add({u"DMQ"}, u"dm³"_s);
+        add({u"MTQ"}, u"m³"_s);
+        add({u"MLT"}, u"ml"_s);
+        add({u"CLT"}, u"cl"_s);
+        add({u"DLT"}, u"dl"_s);
+        add({u"LTR"}, u"l"_s);
+        add({u"HLT"}, u"hl"_s);
+        add({u"MGM"}, u"mg"_s);
+        add({u"GRM"}, u"g"_s);
+        add({u"KGM"}, u"kg"_s);
+        add({u"TNE"}, u"t"_s);
+        add({u"MIN"}, u"Min"_s);
+        add({u"HUR"}, u"Std"_s);
+        add({u"DAY"}, u"Tag"_s);
+        add({u"WEE"}, u"Woche"_s);
+        add({u"MON"}, u"Monat"_s);
+        add({u"ANN"}, u"Jahr"_s);
+        add({u"KWH"}, u"kWh"_s);
+        add({u"KWT"}, u"kW"_s);
+        add({u"PK"}, u"Pck"_s);
+        add({u"PA"}, u"Paket"_s);
+        add({u"RO"}, u"Rolle"_s);
+        add({u"BX", u"CT"}, u"Karton"_s);
+        return t;
+    }();
+    return table;
+}
+
+// Codes only DATANORM 5 catalogs use.
+const TUnitTable &UnitCodesDN5()
+{
+    static const TUnitTable table = {
+        {u"BG"_s, u"Beutel"_s}, {u"BO"_s, u"Flasche"_s}, {u"CA"_s, u"Dose"_s}, {u"TU"_s, u"Tube"_s},
+        {u"SA"_s, u"Sack"_s},   {u"PF"_s, u"Palette"_s}, {u"BE"_s, u"Bund"_s}, {u"DR"_s, u"Fass"_s},
+    };
+    return table;
+}
+
+// Free-text abbreviations, upper-cased.
+const TUnitTable &UnitAbbreviations()
+{
+    static const TUnitTable table = [] {
+        TUnitTable t;
+        const auto add = [&t](std::initializer_list<const char16_t *> codes, const QString &name) {
+            for (const char16_t *code : codes)
+                t.insert(QString::fromUtf16(code), name);
+        };
+        add({u"ST", u"STK", u"STCK", u"STÜCK", u"STUECK", u"STCKS"}, u"Stück"_s);
+        add({u"M", u"MTR"}, u"m"_s);
+        add({u"LFM", u"LFDM", u"LM"}, u"lfm"_s);
+        add({u"M2", u"QM", u"M²"}, u"m²"_s);
+        add({u"M3", u"CBM", u"M³"}, u"m³"_s);
+        add({u"L", u"LT", u"LTR"}, u"l"_s);
+        add({u"KG"}, u"kg"_s);
+        add({u"GR"}, u"g"_s);
+        add({u"PAA", u"PAAR"}, u"Paar"_s);
+        add({u"SATZ", u"STZ", u"SAZ"}, u"Satz"_s);
+        add({u"RL", u"RO", u"ROL", u"ROLLE"}, u"Rolle"_s);
+        add({u"PK", u"PCK", u"PAK"}, u"Pck"_s);
+        add({u"DS", u"DOS"}, u"Dose"_s);
+        add({u"FL"}, u"Flasche"_s);
+        add({u"EIM"}, u"Eimer"_s);
+        add({u"TUB"}, u"Tube"_s);
+        add({u"BTL"}, u"Beutel"_s);
+        add({u"KT", u"KAR"}, u"Karton"_s);
+        add({u"SCK", u"SACK"}, u"Sack"_s);
+        add({u"PAL"}, u"Palette"_s);
+        add({u"GEB"}, u"Gebinde"_s);
+        add({u"ETU"}, u"Etui"_s);
+        return t;
+    }();
+    return table;
+}
+
+bool HasAsciiLower(QStringView s) noexcept
+{
+    for (QChar c : s)
+        if (c.unicode() >= u'a' && c.unicode() <= u'z')
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString UnitCodeName(const QString &code, bool dn5)
+{
+    const QString c = AsciiUpper(TrimCtl(code));
+    if (c.isEmpty())
+        return {};
+    const auto it = UnitCodes().constFind(c);
+    if (it != UnitCodes().constEnd())
+        return (c.size() > 2 || dn5) ? *it : QString();
+    if (dn5)
+        return UnitCodesDN5().value(c);
+    return {};
+}
+
+QString TDnCatalog::Einheit(const TDnArticle &a) const
+{
+    if (!HasAsciiLower(a.ME)) {
+        QString name = UnitCodeName(a.ME, Format == dfDN5);
+        if (!name.isEmpty())
+            return name;
+    }
+    // Free text such as "Stk." or "Stück": full Unicode upper case, so that "ü" meets "Ü".
+    QString upper = TrimCtl(a.ME).toString().toUpper();
+    qsizetype n = upper.size();
+    while (n > 0 && upper[n - 1] == u'.')
+        --n;
+    upper.truncate(n);
+    const auto it = UnitAbbreviations().constFind(upper);
+    if (it != UnitAbbreviations().constEnd())
+        return *it;
+    return a.ME;
+}
+
+QList<TDnRabatt> TDnCatalog::Rabatte(const TDnArticle &a) const
+{
+    if (!a.ArtRabatt.isEmpty())
+        return a.ArtRabatt;
+    TDnRabatt r;
+    if (FindRabatt(a, r))
+        return {r};
+    return {};
+}
+
+bool TDnCatalog::FindRabatt(const TDnArticle &a, TDnRabatt &r) const
+{
+    if (!a.RabGr.isEmpty()) {
+        const auto it = FRabatt.constFind(a.RabGr);
+        if (it != FRabatt.constEnd()) {
+            r = *it;
+            return true;
+        }
+    }
+    r = TDnRabatt();
+    return false;
+}
+
+QString TDnCatalog::HWGText(const TDnArticle &a) const
+{
+    if (a.HWG.isEmpty())
+        return {};
+    return FHWG.value(a.HWG);
+}
+
+QString TDnCatalog::WGText(const TDnArticle &a) const
+{
+    if (a.WG.isEmpty())
+        return {};
+    auto it = FWG.constFind(a.HWG + u'|' + a.WG);
+    if (it != FWG.constEnd())
+        return *it;
+    it = FWG.constFind(u'|' + a.WG);
+    if (it != FWG.constEnd())
+        return *it;
+    return FHWG.value(a.WG);
+}
+
+bool TDnCatalog::Einkaufspreis(const TDnArticle &a, double &price) const
+{
+    price = 0;
+    if (a.HasNetto && (a.LastPK == 2 || !a.HasListe)) {
+        price = a.Nettopreis;
+        return true;
+    }
+    if (!a.HasListe)
+        return false;
+    const QList<TDnRabatt> discounts = Rabatte(a);
+    if (discounts.isEmpty())
+        return false;
+    // Each step in 80-bit extended precision, stored back as a double: the cent of a discounted
+    // price depends on it.
+    double p = a.Listenpreis;
+    for (const TDnRabatt &r : discounts) {
+        const long double w = r.Wert;
+        switch (r.Kz) {
+        case 1:
+            p = double(static_cast<long double>(p) * (1.0L - w / 100.0L));
+            break;
+        case 2:
+            p = double(static_cast<long double>(p) * w);
+            break;
+        case 3:
+            p = double(static_cast<long double>(p) * (1.0L + w / 100.0L));
+            break;
+        default:
+            break;
+        }
+    }
+    const long double cents = std::trunc(static_cast<long double>(p) * 100.0L + 0.5L);
+    price = double(cents / 100.0L);
+    return true;
+}
+
+QString TDnCatalog::BildName(const TDnArticle &a) const
+{
+    if (a.BildKey.isEmpty())
+        return {};
+    return FBilder.value(a.BildKey);
+}
+
+QString TDnCatalog::FormatName() const
+{
+    switch (Format) {
+    case dfDN4:
+        return u"DATANORM 4"_s;
+    case dfDN5:
+        return u"DATANORM 5"_s;
+    default:
+        return u"DATANORM"_s;
+    }
+}
+
+int TDnCatalog::CountWG() const
+{
+    return int(FHWG.size() + FWG.size());
+}
+
+int TDnCatalog::CountRabatt() const
+{
+    return int(FRabatt.size());
+}
