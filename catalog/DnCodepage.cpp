@@ -6,6 +6,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// clang-format off
 // IBM code page 850, bytes 0x80..0xFF.
 constexpr char16_t kCp850[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
@@ -34,6 +35,7 @@ constexpr char16_t kWin1252[32] = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+// clang-format on
 
 // Full 256-entry tables, so decoding is one lookup per byte.
 struct TDecodeTables
@@ -61,8 +63,8 @@ constexpr bool IsVote1252(unsigned char b)
 
 bool HasBom(const char *d, qsizetype n)
 {
-    return n >= 3 && static_cast<unsigned char>(d[0]) == 0xEF
-           && static_cast<unsigned char>(d[1]) == 0xBB && static_cast<unsigned char>(d[2]) == 0xBF;
+    return n >= 3 && static_cast<unsigned char>(d[0]) == 0xEF &&
+           static_cast<unsigned char>(d[1]) == 0xBB && static_cast<unsigned char>(d[2]) == 0xBF;
 }
 
 } // namespace

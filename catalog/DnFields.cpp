@@ -71,17 +71,27 @@ int PriceUnitFactor(QStringView code, TDnFormat format) noexcept
     const int n = ToIntDef(TrimCtl(code), 0);
     if (format == dfDN5) {
         switch (n) {
-        case 10: return 10;
-        case 2: case 100: return 100;
-        case 3: case 1000: return 1000;
-        default: return 1;
+        case 10:
+            return 10;
+        case 2:
+        case 100:
+            return 100;
+        case 3:
+        case 1000:
+            return 1000;
+        default:
+            return 1;
         }
     }
     switch (n) {
-    case 1: return 10;
-    case 2: return 100;
-    case 3: return 1000;
-    default: return 1;
+    case 1:
+        return 10;
+    case 2:
+        return 100;
+    case 3:
+        return 1000;
+    default:
+        return 1;
     }
 }
 

@@ -83,8 +83,7 @@ bool AsciiStartsWithCI(QStringView s, QStringView prefix) noexcept
 
 namespace {
 
-template <typename T>
-bool ParseWhole(QStringView s, T &value) noexcept
+template <typename T> bool ParseWhole(QStringView s, T &value) noexcept
 {
     qsizetype i = 0;
     bool negative = false;

@@ -8,7 +8,10 @@
 #include <cstdint>
 
 // Characters U+0000..U+0020 count as blank for trimming.
-constexpr bool IsCtlOrBlank(QChar c) noexcept { return c.unicode() <= 0x20; }
+constexpr bool IsCtlOrBlank(QChar c) noexcept
+{
+    return c.unicode() <= 0x20;
+}
 
 // Removes U+0000..U+0020 at both ends / at the end only / at the start only.
 QStringView TrimCtl(QStringView s) noexcept;
@@ -44,4 +47,7 @@ int ToIntDef(QStringView s, int fallback) noexcept;
 bool ParseDecimal(QStringView s, double &value) noexcept;
 
 // The first n UTF-16 code units of s (all of s when shorter).
-inline QString LeftStr(QStringView s, qsizetype n) { return s.left(n).toString(); }
+inline QString LeftStr(QStringView s, qsizetype n)
+{
+    return s.left(n).toString();
+}

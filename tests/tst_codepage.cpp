@@ -51,8 +51,8 @@ void TstCodepage::detect_data()
     // Long ASCII runs around a sequence (exercises the word-at-a-time skip).
     QTest::newRow("long runs") << QByteArray(37, 'x') + u"ü"_s.toUtf8() + QByteArray(41, 'y')
                                << int(cpUtf8);
-    QTest::newRow("sequence cut by long ascii") << Bytes({0xE2, 0x82}) + QByteArray(20, 'a')
-                                                << int(cpDos850);
+    QTest::newRow("sequence cut by long ascii")
+        << Bytes({0xE2, 0x82}) + QByteArray(20, 'a') << int(cpDos850);
 }
 
 void TstCodepage::detect()
@@ -78,8 +78,8 @@ void TstCodepage::decode_data()
     QTest::newRow("1252 ae") << Bytes({0xE4, 0xA0, 0xFF}) << int(cpWin1252) << u"ä\u00A0ÿ"_s;
     QTest::newRow("850 ae ss") << Bytes({0x84, 0xE1, 0x8E, 0x99, 0x9A}) << int(cpDos850)
                                << u"äßÄÖÜ"_s;
-    QTest::newRow("850 box and nbsp") << Bytes({0xC4, 0xFF, 0xD5}) << int(cpDos850)
-                                      << u"\u2500\u00A0\u0131"_s;
+    QTest::newRow("850 box and nbsp")
+        << Bytes({0xC4, 0xFF, 0xD5}) << int(cpDos850) << u"\u2500\u00A0\u0131"_s;
     QTest::newRow("utf8 cut-off decodes") << Bytes({'a', 0xC3}) << int(cpUtf8) << u"a\uFFFD"_s;
 }
 

@@ -24,8 +24,8 @@ void TstModel::newCatalog()
     QCOMPARE(c.Format, dfUnknown);
     QCOMPARE(c.Waehrung, u"EUR"_s);
     QVERIFY(c.Lieferant.isEmpty() && c.Datum.isEmpty() && c.Info.isEmpty());
-    QCOMPARE(c.CntPreise + c.CntPreiseOhneArtikel + c.CntRepaired + c.CntDeleted + c.CntTextLines
-                 + c.CntRenamed + c.CntHtml,
+    QCOMPARE(c.CntPreise + c.CntPreiseOhneArtikel + c.CntRepaired + c.CntDeleted + c.CntTextLines +
+                 c.CntRenamed + c.CntHtml,
              0);
 }
 
