@@ -245,6 +245,9 @@ struct TDnLineReader
     QStringView Text;
     qsizetype Pos = 0; // next unread character (0-based)
     int LineNo = 0; // lines read so far, blank ones included
+    // False while Text is only the decoded part of a larger source: NextLine then stops (false)
+    // at a line whose end is not yet in Text, so the caller can append more and call again.
+    bool Final = true;
 };
 bool NextLine(TDnLineReader &reader, QStringView &line);
 bool IsRecordLine(QStringView line);
