@@ -109,9 +109,11 @@ QString ShortenBlankRuns(QStringView line)
 
 bool HasHtml(const QString &text)
 {
-    if (!text.contains(u"kleiner") && !text.contains(u'<'))
-        return false;
-    return TagPattern().match(text).hasMatch();
+    // Runs for every long text: the pattern only where "<" or "kleiner" occurs at all.
+    bool candidate = text.contains(u'<');
+    for (qsizetype i = text.indexOf(u'k'); !candidate && i >= 0; i = text.indexOf(u'k', i + 1))
+        candidate = QStringView(text).sliced(i).startsWith(u"kleiner");
+    return candidate && TagPattern().match(text).hasMatch();
 }
 
 QString HtmlToText(const QString &text)

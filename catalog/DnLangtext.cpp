@@ -3,6 +3,8 @@
 #include "catalog/DatanormModel.h"
 #include "catalog/DnText.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,6 +40,39 @@ enum TTextCase {
     tcShortEntries = 5, // short text, entry lines
     tcShortAll = 6      // short text, block lines, entry lines
 };
+
+// Lines whose trimmed text is "-" count as empty, trailing blank lines go, the rest is joined
+// with line feeds. Works on views so that a block can be joined straight from the store.
+QString JoinLineViews(const QStringView *lines, qsizetype n)
+{
+    const auto isDash = [](QStringView line) { return TrimCtl(line) == u"-"; };
+    while (n > 0 && (TrimCtl(lines[n - 1]).isEmpty() || isDash(lines[n - 1])))
+        --n;
+    if (n == 0)
+        return {};
+    qsizetype size = n - 1;
+    for (qsizetype i = 0; i < n; ++i)
+        size += lines[i].size();
+    QString r;
+    r.reserve(size);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0)
+            r += u'\n';
+        if (!isDash(lines[i]))
+            r += lines[i];
+    }
+    return r;
+}
+
+QString CleanIfHtml(QString text, bool &htmlCleaned)
+{
+    htmlCleaned = false;
+    if (HasHtml(text)) {
+        htmlCleaned = true;
+        return HtmlToText(text);
+    }
+    return text;
+}
 
 } // namespace
 
@@ -141,29 +176,46 @@ void TDnCatalog::CollectLangtext(const TDnArticle &a, QStringList &blockLines,
 
 QString TDnCatalog::JoinLines(QStringList &lines, bool &htmlCleaned) const
 {
-    htmlCleaned = false;
-    for (QString &line : lines)
-        if (TrimCtl(line) == u"-")
-            line.clear();
-    while (!lines.isEmpty() && TrimCtl(lines.constLast()).isEmpty())
-        lines.removeLast();
-    QString text = lines.join(u'\n');
-    if (HasHtml(text)) {
-        text = HtmlToText(text);
-        htmlCleaned = true;
-    }
-    return text;
+    QVarLengthArray<QStringView, 64> views;
+    views.reserve(lines.size());
+    for (const QString &line : lines)
+        views.append(line);
+    return CleanIfHtml(JoinLineViews(views.constData(), views.size()), htmlCleaned);
 }
 
 QString TDnCatalog::Langtext(TDnArticle &a)
 {
     if (a.LangDone)
         return a.LangCache;
+    bool cleaned = false;
+    if (!a.DLines || a.DLines->isEmpty()) {
+        // Most articles have just their block: join it straight from the store when it is in
+        // line order, without building line lists.
+        const auto it =
+            a.LangtextKey.isEmpty() ? FTexts.constEnd() : FTexts.constFind(a.LangtextKey);
+        if (it == FTexts.constEnd()) {
+            a.LangCache.clear();
+            a.LangDone = true;
+            return a.LangCache;
+        }
+        const TDnLines &block = *it;
+        if (std::is_sorted(block.cbegin(), block.cend(),
+                           [](const TDnLine &x, const TDnLine &y) { return x.No < y.No; })) {
+            QVarLengthArray<QStringView, 64> views;
+            views.reserve(block.size());
+            for (const TDnLine &line : block)
+                views.append(line.Text);
+            a.LangCache = CleanIfHtml(JoinLineViews(views.constData(), views.size()), cleaned);
+            if (cleaned)
+                ++CntHtml;
+            a.LangDone = true;
+            return a.LangCache;
+        }
+    }
     QStringList blockLines;
     QStringList entryLines;
     CollectLangtext(a, blockLines, entryLines);
     Append(blockLines, entryLines);
-    bool cleaned = false;
     a.LangCache = JoinLines(blockLines, cleaned);
     if (cleaned)
         ++CntHtml;

@@ -208,6 +208,13 @@ void TstLangtext::langtext_data()
         << QStringList{u"1|F||x"_s, u"2|F||"_s, u"3|F||y"_s} << u"x\n\ny"_s;
     QTest::newRow("F empty line trailing") << QStringList() << QStringList() << QString()
                                            << QStringList{u"1|F||x"_s, u"2|F||"_s} << u"x"_s;
+    QTest::newRow("dash entry lines")
+        << QStringList() << QStringList() << QString()
+        << QStringList{u"1|F||a"_s, u"2|F||-"_s, u"3|F||b"_s, u"4|F|| - "_s, u"5|F||"_s}
+        << u"a\n\nb"_s;
+    QTest::newRow("unsorted block with dash and trailing blanks")
+        << QStringList{u"K|4|-"_s, u"K|2|x"_s, u"K|1|"_s, u"K|5| "_s, u"K|3|-"_s} << QStringList()
+        << u"K"_s << QStringList() << u"\nx"_s;
     QTest::newRow("other kind acts as free line")
         << QStringList() << QStringList() << QString() << QStringList{u"1|Z|K|zett"_s} << u"zett"_s;
     QTest::newRow("html cleaned") << QStringList{u"K|1|<b>fett</b>"_s, u"K|2|zwei"_s}

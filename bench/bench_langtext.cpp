@@ -1,0 +1,117 @@
+// Times the long-text queries on a generated delivery: every article's long text assembled once,
+// then answered from the cache, then every article's combined text; plus the HTML cleanup alone.
+//
+//   bench_langtext [--articles N] [--dn4] [--dir FOLDER]
+//
+// The delivery is generated into FOLDER (default: bench-data/dn5-N or dn4-N in the source tree)
+// when it is not there yet.
+#include "bench/DnGen.h"
+#include "catalog/DatanormModel.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+double Seconds(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int articles = 1000000;
+    TDnFormat format = dfDN5;
+    QString dir;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--articles") && i + 1 < argc)
+            articles = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--dn4"))
+            format = dfDN4;
+        else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc)
+            dir = QString::fromLocal8Bit(argv[++i]);
+        else {
+            std::fprintf(stderr, "usage: %s [--articles N] [--dn4] [--dir FOLDER]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (dir.isEmpty())
+        dir = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + u"/../bench-data/"_s +
+              (format == dfDN4 ? u"dn4-"_s : u"dn5-"_s) + QString::number(articles);
+    dir = QDir::cleanPath(dir);
+
+    const QStringList names = {u"DATANORM.001"_s, u"DATPREIS.001"_s, u"DATANORM.WRG"_s,
+                               u"DATANORM.RAB"_s};
+    QStringList files;
+    for (const QString &n : names)
+        files << dir + u'/' + n;
+    if (!QFileInfo::exists(files.front()))
+        files = GenerateDelivery(dir, articles, format);
+
+    TDnCatalog cat;
+    try {
+        cat.LoadFiles(files);
+    } catch (const EDnError &e) {
+        std::fprintf(stderr, "load failed: %s\n", e.what());
+        return 1;
+    }
+
+    QElapsedTimer t;
+    qint64 chars = 0;
+    qint64 withText = 0;
+    t.start();
+    for (const auto &a : cat.Articles) {
+        const QString s = cat.Langtext(*a);
+        chars += s.size();
+        withText += s.isEmpty() ? 0 : 1;
+    }
+    const double first = Seconds(t);
+
+    t.restart();
+    qint64 cachedChars = 0;
+    for (const auto &a : cat.Articles)
+        cachedChars += cat.Langtext(*a).size();
+    const double cached = Seconds(t);
+
+    t.restart();
+    qint64 combinedChars = 0;
+    for (const auto &a : cat.Articles)
+        combinedChars += cat.Gesamttext(*a).size();
+    const double combined = Seconds(t);
+
+    // The regex path: a typical marked-up long text, cleaned over and over.
+    const QString html =
+        u"<p><b>Pressfitting</b> aus Rotguss</p><ul><li>für Trinkwasser</li><li>DN 15 "
+        u"kleiner 16 bar</li></ul><table><tr><td>Länge</td><td>120&nbsp;mm</td></tr></table>"_s;
+    constexpr int htmlRuns = 100000;
+    t.restart();
+    qint64 htmlChars = 0;
+    for (int i = 0; i < htmlRuns; ++i)
+        if (HasHtml(html))
+            htmlChars += HtmlToText(html).size();
+    const double cleanup = Seconds(t);
+
+    std::printf("delivery        %s (%s)\n", qPrintable(dir),
+                format == dfDN4 ? "DATANORM 4" : "DATANORM 5");
+    std::printf("articles        %zu (%lld with long text, %lld chars)\n", cat.Articles.size(),
+                static_cast<long long>(withText), static_cast<long long>(chars));
+    std::printf("Langtext first  %.3f s\n", first);
+    std::printf("Langtext cached %.3f s (%lld chars)\n", cached,
+                static_cast<long long>(cachedChars));
+    std::printf("Gesamttext      %.3f s (%lld chars)\n", combined,
+                static_cast<long long>(combinedChars));
+    std::printf("HTML cleanup    %.3f s for %d texts of %lld chars (%.1f us each)\n", cleanup,
+                htmlRuns, static_cast<long long>(html.size()), cleanup * 1e6 / htmlRuns);
+    std::printf("CntHtml         %d\n", cat.CntHtml);
+    return htmlChars > 0 ? 0 : 1;
+}
