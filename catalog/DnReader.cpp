@@ -97,11 +97,11 @@ public:
 
     bool AtEnd() const { return FPos >= FData.size(); }
 
-    // Appends the next piece of text to out.
-    void DecodeNext(QString &out)
+    // Appends the text of about the next `bytes` bytes to out.
+    void DecodeNext(QString &out, qsizetype bytes)
     {
         const qsizetype n = FData.size();
-        qsizetype end = std::min(n, FPos + std::max<qsizetype>(gDnReadChunk, 1));
+        qsizetype end = FPos + std::min(n - FPos, std::max<qsizetype>(bytes, 1));
         if (FCodepage == cpUtf8)
             while (end < n && (static_cast<unsigned char>(FData[end]) & 0xC0) == 0x80)
                 ++end;
@@ -139,7 +139,7 @@ qint64 DecodedLength(const QByteArray &data, TDnCodepage cp)
     qint64 total = 0;
     while (!dec.AtEnd()) {
         scratch.resize(0);
-        dec.DecodeNext(scratch);
+        dec.DecodeNext(scratch, gDnReadChunk);
         total += scratch.size();
     }
     return total;
@@ -212,7 +212,9 @@ private:
             FMark -= drop;
             Reader.Pos -= drop;
         }
-        FDecoder.DecodeNext(FBuf);
+        // A line longer than a step doubles the step, so that a huge line is not scanned over
+        // and over again.
+        FDecoder.DecodeNext(FBuf, std::max(gDnReadChunk, FBuf.size()));
         Reader.Final = FDecoder.AtEnd();
         Reader.Text = FBuf;
     }
