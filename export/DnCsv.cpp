@@ -151,18 +151,41 @@ QByteArray BuildCsv(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
         out.append("\r\n", 2);
     }
 
-    for (TDnArticle *a : articles) {
-        bool first = true;
-        for (TDnCol c : opts.Cols) {
-            if (!first)
-                encode(QStringView(&delim, 1), out);
-            first = false;
-            QString value = CellValue(cat, *a, c, fmt, opts.PricePerUnit, opts.LangMode);
-            if (breakLangtext && c == dcLangtext && value.contains(u'\n'))
-                value.replace(u"\n"_s, u"\r\n"_s);
-            AppendField(out, value, delim, encode);
+    const auto appendRows = [&](QByteArray &to, size_t from, size_t end) {
+        for (size_t i = from; i < end; ++i) {
+            TDnArticle &a = *articles[i];
+            bool first = true;
+            for (TDnCol c : opts.Cols) {
+                if (!first)
+                    encode(QStringView(&delim, 1), to);
+                first = false;
+                QString value = CellValue(cat, a, c, fmt, opts.PricePerUnit, opts.LangMode);
+                if (breakLangtext && c == dcLangtext && value.contains(u'\n'))
+                    value.replace(u"\n"_s, u"\r\n"_s);
+                AppendField(to, value, delim, encode);
+            }
+            to.append("\r\n", 2);
         }
-        out.append("\r\n", 2);
+    };
+    const int threads = PrepareCellThreads(cat, articles, opts.Cols);
+    if (threads <= 1) {
+        appendRows(out, 0, articles.size());
+        return out;
+    }
+    const qsizetype chunks = (qsizetype(articles.size()) + ExportChunkRows - 1) / ExportChunkRows;
+    std::vector<QByteArray> pieces(static_cast<size_t>(chunks));
+    RunChunks(chunks, threads, [&](qsizetype i) {
+        const size_t from = size_t(i * ExportChunkRows);
+        appendRows(pieces[size_t(i)], from,
+                   std::min(articles.size(), from + size_t(ExportChunkRows)));
+    });
+    qsizetype total = out.size();
+    for (const QByteArray &p : pieces)
+        total += p.size();
+    out.reserve(total);
+    for (QByteArray &p : pieces) {
+        out += p;
+        p = QByteArray();
     }
     return out;
 }

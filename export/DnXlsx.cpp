@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <zlib.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -164,13 +166,13 @@ struct TSheetCol
     const char *TextAttrs;   // after the row number of a text cell
 };
 
-QByteArray Worksheet(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
-                     const TCsvOptions &opts, const std::vector<TSheetCol> &cols,
+// Everything before the first article row: sheet settings, columns, the header row.
+QByteArray SheetHead(const TCsvOptions &opts, const std::vector<TSheetCol> &cols,
                      const QByteArray &range)
 {
     const TDnNumberFormat fmt = TDnNumberFormat::Invariant();
     QByteArray x;
-    x.reserve(qsizetype(4) << 20);
+    x.reserve(4096 + qsizetype(cols.size()) * 160);
     x += kXmlDecl;
     x += "<worksheet xmlns=\"";
     x += kNsMain;
@@ -210,13 +212,19 @@ QByteArray Worksheet(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
         }
         x += "</row>";
     }
+    return x;
+}
 
-    // Grown in large steps: the sheet of a big catalog runs to hundreds of megabytes.
-    x.reserve(x.size() + qsizetype(articles.size()) * qsizetype(cols.size()) * 40);
-    std::uint64_t row = opts.Header ? 1 : 0;
+// The rows of articles[from, end).
+void AppendSheetRows(QByteArray &x, TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
+                     size_t from, size_t end, const TCsvOptions &opts,
+                     const std::vector<TSheetCol> &cols)
+{
+    const TDnNumberFormat fmt = TDnNumberFormat::Invariant();
+    x.reserve(x.size() + qsizetype(end - from) * qsizetype(cols.size()) * 64);
     char rowText[24];
-    for (TDnArticle *a : articles) {
-        ++row;
+    for (size_t i = from; i < end; ++i) {
+        const std::uint64_t row = i + (opts.Header ? 2 : 1);
         int rowLen = 0;
         for (std::uint64_t v = row; v != 0; v /= 10)
             rowText[rowLen++] = char('0' + v % 10);
@@ -226,7 +234,8 @@ QByteArray Worksheet(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
         x.append(rowText, rowLen);
         x += "\">";
         for (const TSheetCol &sc : cols) {
-            const QString value = CellValue(cat, *a, sc.Col, fmt, opts.PricePerUnit, opts.LangMode);
+            const QString value =
+                CellValue(cat, *articles[i], sc.Col, fmt, opts.PricePerUnit, opts.LangMode);
             if (value.isEmpty())
                 continue;
             x += sc.CellStart;
@@ -244,8 +253,11 @@ QByteArray Worksheet(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
         }
         x += "</row>";
     }
+}
 
-    x += "</sheetData>";
+QByteArray SheetTail(const TCsvOptions &opts, const QByteArray &range)
+{
+    QByteArray x = "</sheetData>";
     if (opts.Header) {
         x += "<autoFilter ref=\"";
         x += range;
@@ -255,6 +267,65 @@ QByteArray Worksheet(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
          "footer=\"0.3\"/></worksheet>";
     return x;
 }
+
+// What both the in-memory parts and the streamed file are made of.
+struct TWorkbookPlan
+{
+    std::vector<TSheetCol> Cols;
+    QByteArray LastCol;
+    int LastRow = 1;
+    QByteArray Range;
+};
+
+TWorkbookPlan PlanWorkbook(const std::vector<TDnArticle *> &articles, const TCsvOptions &opts)
+{
+    if (opts.Cols.empty())
+        throw EDnError(u"Keine Spalten ausgewählt."_s);
+    const int headerRows = opts.Header ? 1 : 0;
+    if (articles.size() > size_t(XlsxMaxRows - headerRows))
+        throw EDnError(u"Zu viele Artikel für eine Excel-Tabelle (%1, höchstens %2). Bitte "
+                       u"filtern oder als CSV exportieren."_s.arg(articles.size())
+                           .arg(XlsxMaxRows - headerRows));
+
+    TWorkbookPlan plan;
+    const TDnCols numericSheetCols = NumericCols - TDnCols{dcRabatt};
+    const bool wrapLong = opts.LangMode == lmLineBreaks;
+    plan.Cols.reserve(opts.Cols.size());
+    for (size_t i = 0; i < opts.Cols.size(); ++i) {
+        const TDnCol c = opts.Cols[i];
+        TSheetCol sc;
+        sc.Col = c;
+        sc.CellStart = "<c r=\"" + ColLetter(int(i)).toLatin1();
+        sc.Numeric = numericSheetCols.Has(c);
+        sc.NumberAttrs = PriceCols.Has(c) ? "\" s=\"2\"><v>" : "\"><v>";
+        sc.TextAttrs = wrapLong && (c == dcLangtext || c == dcGesamttext)
+                           ? "\" s=\"3\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
+                           : "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">";
+        plan.Cols.push_back(std::move(sc));
+    }
+    plan.LastCol = ColLetter(int(opts.Cols.size()) - 1).toLatin1();
+    plan.LastRow = std::max(1, headerRows + int(articles.size()));
+    plan.Range = "A1:" + plan.LastCol;
+    AppendUInt(plan.Range, std::uint64_t(plan.LastRow));
+    return plan;
+}
+
+// Parts 1 to 6, which are small and do not depend on the articles' values.
+std::vector<TXlsxPart> SmallParts(const TDnCatalog &cat, const TCsvOptions &opts,
+                                  const TWorkbookPlan &plan, const QDateTime &createdUtc)
+{
+    std::vector<TXlsxPart> parts;
+    parts.reserve(7);
+    parts.push_back({u"[Content_Types].xml"_s, ContentTypes()});
+    parts.push_back({u"_rels/.rels"_s, PackageRels()});
+    parts.push_back({u"docProps/core.xml"_s, CoreProps(cat, createdUtc)});
+    parts.push_back({u"xl/workbook.xml"_s, Workbook(opts.Header, plan.LastCol, plan.LastRow)});
+    parts.push_back({u"xl/_rels/workbook.xml.rels"_s, WorkbookRels()});
+    parts.push_back({u"xl/styles.xml"_s, Styles()});
+    return parts;
+}
+
+const QString kSheetName = u"xl/worksheets/sheet1.xml"_s;
 
 } // namespace
 
@@ -338,44 +409,12 @@ void AppendXmlText(QByteArray &out, QStringView text)
 std::vector<TXlsxPart> BuildXlsxParts(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
                                       const TCsvOptions &opts, const QDateTime &createdUtc)
 {
-    if (opts.Cols.empty())
-        throw EDnError(u"Keine Spalten ausgewählt."_s);
-    const int headerRows = opts.Header ? 1 : 0;
-    if (articles.size() > size_t(XlsxMaxRows - headerRows))
-        throw EDnError(u"Zu viele Artikel für eine Excel-Tabelle (%1, höchstens %2). Bitte "
-                       u"filtern oder als CSV exportieren."_s.arg(articles.size())
-                           .arg(XlsxMaxRows - headerRows));
-
-    const TDnCols numericSheetCols = NumericCols - TDnCols{dcRabatt};
-    const bool wrapLong = opts.LangMode == lmLineBreaks;
-    std::vector<TSheetCol> cols;
-    cols.reserve(opts.Cols.size());
-    for (size_t i = 0; i < opts.Cols.size(); ++i) {
-        const TDnCol c = opts.Cols[i];
-        TSheetCol sc;
-        sc.Col = c;
-        sc.CellStart = "<c r=\"" + ColLetter(int(i)).toLatin1();
-        sc.Numeric = numericSheetCols.Has(c);
-        sc.NumberAttrs = PriceCols.Has(c) ? "\" s=\"2\"><v>" : "\"><v>";
-        sc.TextAttrs = wrapLong && (c == dcLangtext || c == dcGesamttext)
-                           ? "\" s=\"3\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
-                           : "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">";
-        cols.push_back(std::move(sc));
-    }
-    const QByteArray lastCol = ColLetter(int(opts.Cols.size()) - 1).toLatin1();
-    const int lastRow = std::max(1, headerRows + int(articles.size()));
-    QByteArray range = "A1:" + lastCol;
-    AppendUInt(range, std::uint64_t(lastRow));
-
-    std::vector<TXlsxPart> parts;
-    parts.reserve(7);
-    parts.push_back({u"[Content_Types].xml"_s, ContentTypes()});
-    parts.push_back({u"_rels/.rels"_s, PackageRels()});
-    parts.push_back({u"docProps/core.xml"_s, CoreProps(cat, createdUtc)});
-    parts.push_back({u"xl/workbook.xml"_s, Workbook(opts.Header, lastCol, lastRow)});
-    parts.push_back({u"xl/_rels/workbook.xml.rels"_s, WorkbookRels()});
-    parts.push_back({u"xl/styles.xml"_s, Styles()});
-    parts.push_back({u"xl/worksheets/sheet1.xml"_s, Worksheet(cat, articles, opts, cols, range)});
+    const TWorkbookPlan plan = PlanWorkbook(articles, opts);
+    std::vector<TXlsxPart> parts = SmallParts(cat, opts, plan, createdUtc);
+    QByteArray sheet = SheetHead(opts, plan.Cols, plan.Range);
+    AppendSheetRows(sheet, cat, articles, 0, articles.size(), opts, plan.Cols);
+    sheet += SheetTail(opts, plan.Range);
+    parts.push_back({kSheetName, std::move(sheet)});
     return parts;
 }
 
@@ -383,10 +422,49 @@ void WriteXlsx(TDnCatalog &cat, const std::vector<TDnArticle *> &articles, const
                const TCsvOptions &opts)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
+    const TWorkbookPlan plan = PlanWorkbook(articles, opts);
     QByteArray zip;
     {
-        const std::vector<TXlsxPart> parts = BuildXlsxParts(cat, articles, opts, now);
-        zip = BuildZip(parts, now);
+        std::vector<TZipItem> items;
+        for (const TXlsxPart &p : SmallParts(cat, opts, plan, now))
+            items.push_back({p.Name, DeflateParallel(p.Data)});
+
+        // The sheet never exists whole: each chunk of rows is built and deflated on its own
+        // thread, and the pieces join into one stream (head first, tail last).
+        const int threads = PrepareCellThreads(cat, articles, opts.Cols);
+        const qsizetype rowChunks =
+            (qsizetype(articles.size()) + ExportChunkRows - 1) / ExportChunkRows;
+        const qsizetype pieces = rowChunks + 2;
+        TZipItem sheet{kSheetName, {}};
+        sheet.Data.Pieces.resize(size_t(pieces));
+        std::vector<quint32> crcs(static_cast<size_t>(pieces));
+        std::vector<qint64> sizes(static_cast<size_t>(pieces));
+        RunChunks(pieces, threads, [&](qsizetype i) {
+            QByteArray xml;
+            if (i == 0) {
+                xml = SheetHead(opts, plan.Cols, plan.Range);
+            } else if (i == pieces - 1) {
+                xml = SheetTail(opts, plan.Range);
+            } else {
+                const size_t from = size_t((i - 1) * ExportChunkRows);
+                AppendSheetRows(xml, cat, articles, from,
+                                std::min(articles.size(), from + size_t(ExportChunkRows)), opts,
+                                plan.Cols);
+            }
+            if (!DeflatePiece(xml, {}, i == pieces - 1, sheet.Data.Pieces[size_t(i)]))
+                throw EDnError(u"Die Daten konnten nicht komprimiert werden."_s);
+            crcs[size_t(i)] = quint32(
+                crc32(0, reinterpret_cast<const Bytef *>(xml.constData()), uInt(xml.size())));
+            sizes[size_t(i)] = xml.size();
+        });
+        uLong crc = 0;
+        for (qsizetype i = 0; i < pieces; ++i) {
+            crc = crc32_combine(crc, crcs[size_t(i)], z_off_t(sizes[size_t(i)]));
+            sheet.Data.Size += sizes[size_t(i)];
+        }
+        sheet.Data.Crc = quint32(crc);
+        items.push_back(std::move(sheet));
+        zip = AssembleZip(items, now);
     }
     SaveFileAtomically(fileName, zip);
 }

@@ -1,13 +1,15 @@
-// ZIP container for the XLSX package. Large parts are deflated in independent blocks on all
-// cores: every block but the last ends with a sync flush (byte-aligned, not final), so the blocks
-// joined form one valid raw-deflate stream; each block starts from the 32 KiB before it as its
-// dictionary, so the size stays close to a serial run.
+// ZIP container for the XLSX package and parallel raw deflate. A stream is deflated in
+// independent pieces: every piece but the last ends with a sync flush (byte-aligned, not
+// final), so the pieces joined form one valid raw-deflate stream; a piece may start from the
+// 32 KiB before it as its dictionary, so the size stays close to a serial run.
 #include "export/DnExport.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <mutex>
 #include <thread>
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,94 +19,6 @@ namespace {
 constexpr qsizetype kBlockSize = qsizetype(1) << 20;
 constexpr qsizetype kWindow = 32768;
 constexpr int kLevel = 6;
-
-struct TBlock
-{
-    QByteArray Out;
-    uLong Crc = 0;
-    qsizetype Size = 0;
-    bool Ok = false;
-};
-
-void DeflateBlock(const QByteArray &data, qsizetype begin, qsizetype len, bool last, TBlock &b)
-{
-    z_stream zs{};
-    if (deflateInit2(&zs, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return;
-    const auto *in = reinterpret_cast<const Bytef *>(data.constData());
-    bool ok = true;
-    if (begin > 0) {
-        const qsizetype dict = std::min(begin, kWindow);
-        ok = deflateSetDictionary(&zs, in + begin - dict, uInt(dict)) == Z_OK;
-    }
-    if (ok) {
-        try {
-            b.Out.resize(qsizetype(deflateBound(&zs, uLong(len))) + 64);
-            zs.next_in = const_cast<Bytef *>(in + begin);
-            zs.avail_in = uInt(len);
-            const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
-            for (;;) {
-                zs.next_out = reinterpret_cast<Bytef *>(b.Out.data()) + zs.total_out;
-                zs.avail_out = uInt(b.Out.size() - qsizetype(zs.total_out));
-                const int rc = deflate(&zs, flush);
-                if (last ? rc == Z_STREAM_END : (rc == Z_OK && zs.avail_out > 0)) {
-                    break;
-                }
-                if (rc != Z_OK && rc != Z_BUF_ERROR) {
-                    ok = false;
-                    break;
-                }
-                b.Out.resize(b.Out.size() * 2);
-            }
-            if (ok) {
-                b.Out.resize(qsizetype(zs.total_out));
-                b.Crc = crc32(0, in + begin, uInt(len));
-                b.Size = len;
-                b.Ok = true;
-            }
-        } catch (...) {
-            b.Ok = false; // reported by the caller
-        }
-    }
-    deflateEnd(&zs);
-}
-
-// Raw deflate of data as blocks in order, with the CRC-32 of the whole.
-std::vector<TBlock> Deflate(const QByteArray &data, uLong &crc)
-{
-    const qsizetype n = data.size();
-    const qsizetype count = std::max<qsizetype>(1, (n + kBlockSize - 1) / kBlockSize);
-    std::vector<TBlock> blocks(static_cast<size_t>(count));
-    auto work = [&](qsizetype i) {
-        const qsizetype begin = i * kBlockSize;
-        DeflateBlock(data, begin, std::min(kBlockSize, n - begin), i == count - 1,
-                     blocks[size_t(i)]);
-    };
-    const qsizetype threads =
-        std::min<qsizetype>(count, std::max(1u, std::thread::hardware_concurrency()));
-    if (threads <= 1) {
-        for (qsizetype i = 0; i < count; ++i)
-            work(i);
-    } else {
-        std::atomic<qsizetype> next{0};
-        std::vector<std::thread> pool;
-        pool.reserve(size_t(threads));
-        for (qsizetype t = 0; t < threads; ++t)
-            pool.emplace_back([&] {
-                for (qsizetype i = next++; i < count; i = next++)
-                    work(i);
-            });
-        for (auto &th : pool)
-            th.join();
-    }
-    crc = 0;
-    for (const TBlock &b : blocks) {
-        if (!b.Ok)
-            throw EDnError(u"Die Daten konnten nicht komprimiert werden."_s);
-        crc = crc32_combine(crc, b.Crc, z_off_t(b.Size));
-    }
-    return blocks;
-}
 
 void Put16(QByteArray &out, quint32 v)
 {
@@ -128,7 +42,126 @@ constexpr qint64 kZip32Limit = 0xFFFFFFFFLL;
 
 } // namespace
 
-QByteArray BuildZip(const std::vector<TXlsxPart> &parts, const QDateTime &stamp)
+void RunChunks(qsizetype chunks, int threads, const std::function<void(qsizetype)> &work)
+{
+    const qsizetype n = std::min<qsizetype>(chunks, std::max(1, threads));
+    if (n <= 1) {
+        for (qsizetype i = 0; i < chunks; ++i)
+            work(i);
+        return;
+    }
+    std::atomic<qsizetype> next{0};
+    std::exception_ptr error;
+    std::mutex errorLock;
+    std::vector<std::thread> pool;
+    pool.reserve(size_t(n));
+    for (qsizetype t = 0; t < n; ++t)
+        pool.emplace_back([&] {
+            try {
+                for (qsizetype i = next++; i < chunks; i = next++)
+                    work(i);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(errorLock);
+                if (!error)
+                    error = std::current_exception();
+                next = chunks; // the others stop at their next chunk
+            }
+        });
+    for (auto &th : pool)
+        th.join();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+int PrepareCellThreads(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
+                       const std::vector<TDnCol> &cols)
+{
+    if (articles.size() <= size_t(ExportChunkRows))
+        return 1;
+    bool langtext = false;
+    for (TDnCol c : cols) {
+        // The combined text runs the HTML cleanup on every call: kept on one thread.
+        if (c == dcGesamttext)
+            return 1;
+        langtext = langtext || c == dcLangtext;
+    }
+    if (langtext)
+        for (TDnArticle *a : articles)
+            cat.Langtext(*a);
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+bool DeflatePiece(QByteArrayView data, QByteArrayView dict, bool last, QByteArray &out)
+{
+    z_stream zs{};
+    if (deflateInit2(&zs, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    struct TEnd
+    {
+        z_stream *Zs;
+        ~TEnd() { deflateEnd(Zs); }
+    } end{&zs};
+    if (!dict.isEmpty()) {
+        dict = dict.last(std::min(dict.size(), kWindow));
+        if (deflateSetDictionary(&zs, reinterpret_cast<const Bytef *>(dict.data()),
+                                 uInt(dict.size())) != Z_OK)
+            return false;
+    }
+    out.resize(qsizetype(deflateBound(&zs, uLong(data.size()))) + 64);
+    zs.next_in = const_cast<Bytef *>(reinterpret_cast<const Bytef *>(data.data()));
+    // zlib counts in 32 bits: feed very large input in steps.
+    qsizetype left = data.size();
+    const int finalFlush = last ? Z_FINISH : Z_SYNC_FLUSH;
+    for (;;) {
+        const qsizetype step = std::min<qsizetype>(left, qsizetype(1) << 30);
+        zs.avail_in = uInt(step);
+        left -= step;
+        const int flush = left > 0 ? Z_NO_FLUSH : finalFlush;
+        for (;;) {
+            if (qsizetype(zs.total_out) >= out.size())
+                out.resize(out.size() * 2);
+            zs.next_out = reinterpret_cast<Bytef *>(out.data()) + zs.total_out;
+            zs.avail_out =
+                uInt(std::min<qsizetype>(out.size() - qsizetype(zs.total_out), qsizetype(1) << 30));
+            const int rc = deflate(&zs, flush);
+            if (rc == Z_STREAM_ERROR)
+                return false;
+            if (flush == Z_FINISH ? rc == Z_STREAM_END : (zs.avail_in == 0 && zs.avail_out > 0))
+                break;
+        }
+        if (left == 0)
+            break;
+    }
+    out.resize(qsizetype(zs.total_out));
+    return true;
+}
+
+TDeflated DeflateParallel(const QByteArray &data)
+{
+    const qsizetype n = data.size();
+    const qsizetype count = std::max<qsizetype>(1, (n + kBlockSize - 1) / kBlockSize);
+    TDeflated r;
+    r.Pieces.resize(size_t(count));
+    std::vector<uLong> crcs(static_cast<size_t>(count));
+    RunChunks(count, int(std::max(1u, std::thread::hardware_concurrency())), [&](qsizetype i) {
+        const qsizetype begin = i * kBlockSize;
+        const QByteArrayView piece(data.constData() + begin, std::min(kBlockSize, n - begin));
+        const QByteArrayView dict(data.constData(), begin);
+        if (!DeflatePiece(piece, dict, i == count - 1, r.Pieces[size_t(i)]))
+            throw EDnError(u"Die Daten konnten nicht komprimiert werden."_s);
+        crcs[size_t(i)] =
+            crc32(0, reinterpret_cast<const Bytef *>(piece.data()), uInt(piece.size()));
+    });
+    uLong crc = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        crc =
+            crc32_combine(crc, crcs[size_t(i)], z_off_t(std::min(kBlockSize, n - i * kBlockSize)));
+    r.Crc = quint32(crc);
+    r.Size = n;
+    return r;
+}
+
+QByteArray AssembleZip(const std::vector<TZipItem> &items, const QDateTime &stamp)
 {
     const QDateTime local = stamp.toLocalTime();
     const QDate date = local.date();
@@ -138,77 +171,84 @@ QByteArray BuildZip(const std::vector<TXlsxPart> &parts, const QDateTime &stamp)
     const quint32 dosDate = quint32(((std::clamp(date.year(), 1980, 2107) - 1980) << 9) |
                                     (date.month() << 5) | date.day());
 
-    struct TEntry
-    {
-        QByteArray Name;
-        uLong Crc;
-        qint64 CSize;
-        qint64 USize;
-        qint64 Offset;
-    };
-    std::vector<TEntry> entries;
+    qint64 total = 22;
+    for (const TZipItem &item : items) {
+        total += 30 + 46 + 2 * item.Name.toUtf8().size();
+        for (const QByteArray &p : item.Data.Pieces)
+            total += p.size();
+    }
     QByteArray out;
-    for (const TXlsxPart &part : parts) {
-        uLong crc = 0;
-        const std::vector<TBlock> blocks = Deflate(part.Data, crc);
-        qint64 csize = 0;
-        for (const TBlock &b : blocks)
-            csize += b.Out.size();
-        const QByteArray name = part.Name.toUtf8();
-        const qint64 offset = out.size();
-        if (part.Data.size() > kZip32Limit || csize > kZip32Limit || offset > kZip32Limit)
-            TooLarge();
-        if (out.capacity() < out.size() + csize + 1024)
-            out.reserve(out.size() + csize + 4096);
+    out.reserve(total);
 
+    std::vector<qint64> offsets;
+    std::vector<qint64> csizes;
+    for (const TZipItem &item : items) {
+        qint64 csize = 0;
+        for (const QByteArray &p : item.Data.Pieces)
+            csize += p.size();
+        const QByteArray name = item.Name.toUtf8();
+        const qint64 offset = out.size();
+        if (item.Data.Size > kZip32Limit || csize > kZip32Limit || offset > kZip32Limit)
+            TooLarge();
         Put32(out, 0x04034b50);
         Put16(out, 20); // version needed: deflate
-        Put16(out, name.size() != part.Name.size() ? 0x0800 : 0);
+        Put16(out, 0);  // flags: sizes and CRC are in this header
         Put16(out, 8);
         Put16(out, dosTime);
         Put16(out, dosDate);
-        Put32(out, quint32(crc));
+        Put32(out, item.Data.Crc);
         Put32(out, quint32(csize));
-        Put32(out, quint32(part.Data.size()));
+        Put32(out, quint32(item.Data.Size));
         Put16(out, quint32(name.size()));
         Put16(out, 0);
         out += name;
-        for (const TBlock &b : blocks)
-            out += b.Out;
-        entries.push_back({name, crc, csize, part.Data.size(), offset});
+        for (const QByteArray &p : item.Data.Pieces)
+            out += p;
+        offsets.push_back(offset);
+        csizes.push_back(csize);
     }
 
     const qint64 cdOffset = out.size();
-    for (const TEntry &e : entries) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const QByteArray name = items[i].Name.toUtf8();
         Put32(out, 0x02014b50);
-        Put16(out, 20); // made by: MS-DOS attributes, spec 2.0
+        Put16(out, 20); // made by: MS-DOS attributes, version 2.0
         Put16(out, 20);
-        Put16(out, e.Name.size() != QString::fromUtf8(e.Name).size() ? 0x0800 : 0);
+        Put16(out, 0);
         Put16(out, 8);
         Put16(out, dosTime);
         Put16(out, dosDate);
-        Put32(out, quint32(e.Crc));
-        Put32(out, quint32(e.CSize));
-        Put32(out, quint32(e.USize));
-        Put16(out, quint32(e.Name.size()));
+        Put32(out, items[i].Data.Crc);
+        Put32(out, quint32(csizes[i]));
+        Put32(out, quint32(items[i].Data.Size));
+        Put16(out, quint32(name.size()));
         Put16(out, 0); // extra
         Put16(out, 0); // comment
         Put16(out, 0); // disk
         Put16(out, 0); // internal attributes
         Put32(out, 0); // external attributes
-        Put32(out, quint32(e.Offset));
-        out += e.Name;
+        Put32(out, quint32(offsets[i]));
+        out += name;
     }
     const qint64 cdSize = out.size() - cdOffset;
-    if (cdOffset > kZip32Limit || entries.size() > 0xFFFF)
+    if (cdOffset > kZip32Limit || items.size() > 0xFFFF)
         TooLarge();
     Put32(out, 0x06054b50);
     Put16(out, 0);
     Put16(out, 0);
-    Put16(out, quint32(entries.size()));
-    Put16(out, quint32(entries.size()));
+    Put16(out, quint32(items.size()));
+    Put16(out, quint32(items.size()));
     Put32(out, quint32(cdSize));
     Put32(out, quint32(cdOffset));
     Put16(out, 0);
     return out;
+}
+
+QByteArray BuildZip(const std::vector<TXlsxPart> &parts, const QDateTime &stamp)
+{
+    std::vector<TZipItem> items;
+    items.reserve(parts.size());
+    for (const TXlsxPart &p : parts)
+        items.push_back({p.Name, DeflateParallel(p.Data)});
+    return AssembleZip(items, stamp);
 }

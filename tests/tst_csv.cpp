@@ -53,6 +53,7 @@ private slots:
     void replacesExistingFile();
     void failureNamesTheProblem();
     void exportDispatchesByFormat();
+    void manyArticlesInOrder();
 };
 
 void TestCsv::csvQuote_data()
@@ -297,6 +298,35 @@ void TestCsv::exportDispatchesByFormat()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().startsWith("PK\x03\x04"));
     QVERIFY(!QFile::exists(path + u".xlsx"_s)); // no extension added
+}
+
+void TestCsv::manyArticlesInOrder()
+{
+    // Enough articles for the rows to be built in chunks on several threads: the file must
+    // still list them in order, each row as a one-article export writes it.
+    TDnCatalog cat;
+    for (int i = 0; i < 30000; ++i) {
+        TDnArticle &a = AddArticle(cat, u"A%1"_s.arg(i));
+        a.Kurztext1 = i % 3 ? u"Text %1"_s.arg(i) : u"mit; Trenner \"%1\""_s.arg(i);
+        a.Listenpreis = i / 7.0;
+        a.HasListe = i % 5 != 0;
+        if (i % 11 == 0)
+            SetLangtext(cat, a, u"L%1"_s.arg(i), {u"Zeile"_s, u"%1"_s.arg(i)});
+    }
+    TCsvOptions o = TCsvOptions::Default();
+    o.FileFormat = efCsv;
+    o.Cols = {dcArtNr, dcKurztext1, dcListenpreis, dcLangtext};
+    o.LangMode = lmLineBreaks;
+    o.Encoding = ceWin1252;
+    const QByteArray all = BuildCsv(cat, ArticleList(cat), o);
+
+    o.Header = false;
+    QByteArray expected = "Artikelnummer;Kurztext 1;Listenpreis;Langtext\r\n";
+    for (auto &a : cat.Articles)
+        expected += BuildCsv(cat, {a.get()}, o);
+    QCOMPARE(all.size(), expected.size());
+    QVERIFY(all == expected);
+    QCOMPARE(cat.Articles[11]->LangCache, u"Zeile\n11"_s);
 }
 
 QTEST_APPLESS_MAIN(TestCsv)

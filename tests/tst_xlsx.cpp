@@ -175,6 +175,7 @@ private slots:
     void allColumnsWidthsAndLetters();
     void zipContainer();
     void largeSheetRoundTrips();
+    void writtenSheetEqualsBuiltSheet();
     void refusesWithoutColumns();
     void refusesTooManyRows_data();
     void refusesTooManyRows();
@@ -513,6 +514,38 @@ void TestXlsx::largeSheetRoundTrips()
     QVERIFY(entries[6].Data == parts[6].Data);
     // Compression still works across the block joins.
     QVERIFY(zip.size() < parts[6].Data.size() / 5);
+}
+
+void TestXlsx::writtenSheetEqualsBuiltSheet()
+{
+    // The file's sheet is built and deflated in chunks on several threads; it must equal the
+    // sheet built in one piece.
+    TDnCatalog cat;
+    for (int i = 0; i < 30000; ++i) {
+        TDnArticle &a = AddArticle(cat, u"N%1"_s.arg(i));
+        a.Kurztext1 = u"Kurztext <%1> & mehr"_s.arg(i);
+        a.PE = i % 2 ? 1 : 100;
+        a.Nettopreis = i * 0.01;
+        a.HasNetto = i % 4 != 0;
+        if (i % 13 == 0)
+            SetLangtext(cat, a, u"L%1"_s.arg(i), {u"Zeile\r"_s, u"%1"_s.arg(i)});
+    }
+    TCsvOptions o = XlsxOptions(true, lmLineBreaks);
+    o.Cols = {dcArtNr, dcKurztext1, dcPE, dcNettopreis, dcLangtext};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"gross.xlsx"_s);
+    WriteXlsx(cat, ArticleList(cat), path, o);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QString error;
+    const auto entries = ReadZip(f.readAll(), error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(entries.size(), size_t(7));
+    const QByteArray built = BuildXlsxParts(cat, ArticleList(cat), o, kStamp)[6].Data;
+    QCOMPARE(entries[6].Name, u"xl/worksheets/sheet1.xml"_s);
+    QCOMPARE(entries[6].Data.size(), built.size());
+    QVERIFY(entries[6].Data == built);
+    QVERIFY(built.contains("<row r=\"30001\">"));
 }
 
 void TestXlsx::refusesWithoutColumns()

@@ -1,0 +1,140 @@
+// Times the column scan and both export writers on a generated delivery, and compares the XLSX
+// file with what `zip -6` makes of the same XML parts.
+//
+//   bench_export [--articles N] [--dir FOLDER] [--keep]
+//
+// The delivery is generated into FOLDER (default: bench-data/dn5-N in the source tree) when it is
+// not there yet; the exported files go to a temporary folder (kept with --keep).
+#include "bench/DnGen.h"
+#include "catalog/DatanormModel.h"
+#include "export/DnExport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+double Seconds(QElapsedTimer &t)
+{
+    const double s = double(t.nsecsElapsed()) / 1e9;
+    t.restart();
+    return s;
+}
+
+double MiB(qint64 bytes)
+{
+    return double(bytes) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int articles = 1000000;
+    QString dir;
+    bool keep = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--articles") && i + 1 < argc)
+            articles = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc)
+            dir = QString::fromLocal8Bit(argv[++i]);
+        else if (!std::strcmp(argv[i], "--keep"))
+            keep = true;
+        else {
+            std::fprintf(stderr, "usage: %s [--articles N] [--dir FOLDER] [--keep]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (dir.isEmpty())
+        dir = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + u"/../bench-data/dn5-"_s +
+              QString::number(articles);
+    dir = QDir::cleanPath(dir);
+
+    QStringList files;
+    for (const QString &n :
+         {u"DATANORM.001"_s, u"DATPREIS.001"_s, u"DATANORM.WRG"_s, u"DATANORM.RAB"_s})
+        files << dir + u'/' + n;
+    QElapsedTimer t;
+    t.start();
+    if (!QFileInfo::exists(files.front())) {
+        files = GenerateDelivery(dir, articles, dfDN5);
+        std::printf("generated %d articles into %s in %.1f s\n", articles, qPrintable(dir),
+                    Seconds(t));
+    }
+
+    try {
+        TDnCatalog cat;
+        t.restart();
+        cat.LoadFiles(files);
+        std::printf("load:            %.2f s, %zu articles\n", Seconds(t), cat.Articles.size());
+
+        const TDnCols withData = ColumnsWithData(cat);
+        std::printf("ColumnsWithData: %.3f s (%d columns)\n", Seconds(t), withData.Count());
+
+        std::vector<TDnArticle *> list;
+        list.reserve(cat.Articles.size());
+        for (auto &a : cat.Articles)
+            list.push_back(a.get());
+        TCsvOptions o = TCsvOptions::Default();
+        for (int i = 0; i < DnColCount; ++i)
+            if (DefaultGridCols.Has(TDnCol(i)))
+                o.Cols.push_back(TDnCol(i));
+
+        QTemporaryDir out;
+        out.setAutoRemove(!keep);
+        const QString csvPath = out.filePath(u"export.csv"_s);
+        const QString xlsxPath = out.filePath(u"export.xlsx"_s);
+
+        o.FileFormat = efCsv;
+        t.restart();
+        ExportArticles(cat, list, csvPath, o);
+        std::printf("CSV export:      %.2f s, %.1f MiB\n", Seconds(t),
+                    MiB(QFileInfo(csvPath).size()));
+
+        o.FileFormat = efXlsx;
+        t.restart();
+        ExportArticles(cat, list, xlsxPath, o);
+        const qint64 xlsxSize = QFileInfo(xlsxPath).size();
+        std::printf("XLSX export:     %.2f s, %.1f MiB\n", Seconds(t), MiB(xlsxSize));
+
+        // The same parts through the zip tool at level 6, for the size comparison.
+        const QString partsDir = out.filePath(u"parts"_s);
+        const auto parts = BuildXlsxParts(cat, list, o, QDateTime::currentDateTimeUtc());
+        std::printf("  sheet XML:     %.1f MiB\n", MiB(parts.back().Data.size()));
+        QStringList names;
+        for (const TXlsxPart &p : parts) {
+            const QString path = partsDir + u'/' + p.Name;
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(p.Data) != p.Data.size())
+                throw EDnError(u"cannot write "_s + path);
+            names << p.Name;
+        }
+        QProcess zip;
+        zip.setWorkingDirectory(partsDir);
+        t.restart();
+        zip.start(u"zip"_s, QStringList{u"-6"_s, u"-q"_s, u"-X"_s, u"../ref.zip"_s} + names);
+        if (!zip.waitForFinished(600000) || zip.exitCode() != 0) {
+            std::printf("zip -6: not available\n");
+        } else {
+            const qint64 refSize = QFileInfo(out.filePath(u"ref.zip"_s)).size();
+            std::printf("zip -6:          %.2f s, %.1f MiB; ours / zip = %.3f\n", Seconds(t),
+                        MiB(refSize), double(xlsxSize) / double(refSize));
+        }
+        if (keep)
+            std::printf("files kept in %s\n", qPrintable(out.path()));
+    } catch (const EDnError &e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
