@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,15 @@ namespace {
 double Seconds(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e9;
+}
+
+// User + system time of the process: steadier than wall time on a busy machine.
+double CpuSeconds()
+{
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
 } // namespace
@@ -69,6 +80,7 @@ int main(int argc, char **argv)
     QElapsedTimer t;
     qint64 chars = 0;
     qint64 withText = 0;
+    double cpu = CpuSeconds();
     t.start();
     for (const auto &a : cat.Articles) {
         const QString s = cat.Langtext(*a);
@@ -76,6 +88,7 @@ int main(int argc, char **argv)
         withText += s.isEmpty() ? 0 : 1;
     }
     const double first = Seconds(t);
+    const double firstCpu = CpuSeconds() - cpu;
 
     t.restart();
     qint64 cachedChars = 0;
@@ -83,11 +96,13 @@ int main(int argc, char **argv)
         cachedChars += cat.Langtext(*a).size();
     const double cached = Seconds(t);
 
+    cpu = CpuSeconds();
     t.restart();
     qint64 combinedChars = 0;
     for (const auto &a : cat.Articles)
         combinedChars += cat.Gesamttext(*a).size();
     const double combined = Seconds(t);
+    const double combinedCpu = CpuSeconds() - cpu;
 
     // The regex path: a typical marked-up long text, cleaned over and over.
     const QString html =
@@ -105,10 +120,10 @@ int main(int argc, char **argv)
                 format == dfDN4 ? "DATANORM 4" : "DATANORM 5");
     std::printf("articles        %zu (%lld with long text, %lld chars)\n", cat.Articles.size(),
                 static_cast<long long>(withText), static_cast<long long>(chars));
-    std::printf("Langtext first  %.3f s\n", first);
+    std::printf("Langtext first  %.3f s wall, %.3f s CPU\n", first, firstCpu);
     std::printf("Langtext cached %.3f s (%lld chars)\n", cached,
                 static_cast<long long>(cachedChars));
-    std::printf("Gesamttext      %.3f s (%lld chars)\n", combined,
+    std::printf("Gesamttext      %.3f s wall, %.3f s CPU (%lld chars)\n", combined, combinedCpu,
                 static_cast<long long>(combinedChars));
     std::printf("HTML cleanup    %.3f s for %d texts of %lld chars (%.1f us each)\n", cleanup,
                 htmlRuns, static_cast<long long>(html.size()), cleanup * 1e6 / htmlRuns);
