@@ -136,7 +136,9 @@ QByteArray BuildCsv(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
     const bool breakLangtext = opts.LangMode == lmLineBreaks;
 
     QByteArray out;
-    out.reserve(qsizetype(1) << 20);
+    out.reserve(std::min<qsizetype>(qsizetype(1) << 20, 256 + qsizetype(articles.size() + 1) *
+                                                                  qsizetype(opts.Cols.size() + 1) *
+                                                                  16));
     if (opts.Encoding == ceUtf8Bom)
         out.append("\xEF\xBB\xBF", 3);
 
