@@ -35,6 +35,12 @@ void SetKtJoin(const TDnRecordContext &ctx, TDnArticle &a, qsizetype k1, qsizety
         a.KtJoin = IsKurztextSplit(raw1, raw2);
 }
 
+// Price records only look articles up: a key over the line's own characters spares a copy.
+TDnArticle *FindArticle(const QHash<QString, TDnArticle *> &index, QStringView number)
+{
+    return index.value(QString::fromRawData(number.data(), number.size()), nullptr);
+}
+
 // First text of a product group key wins under the key without main group.
 void AddWG(QHash<QString, QString> &wg, QStringView hwg, QStringView group, const QString &text)
 {
@@ -150,7 +156,7 @@ void TDnCatalog::ParseRecordDN5(TDnRecordContext &ctx, TDnSourceInfo &info)
     case u'K':
         return;
     case u'P': {
-        TDnArticle *a = FIndex.value(ctx.FieldStr(1), nullptr);
+        TDnArticle *a = FindArticle(FIndex, ctx.Field(1));
         if (!a) {
             ++CntPreiseOhneArtikel;
             return;
@@ -280,7 +286,7 @@ void TDnCatalog::ParseRecordDN4(TDnRecordContext &ctx)
             const QStringView number = ctx.Field(i);
             if (number.isEmpty())
                 continue;
-            TDnArticle *a = FIndex.value(number.toString(), nullptr);
+            TDnArticle *a = FindArticle(FIndex, number);
             if (!a) {
                 ++CntPreiseOhneArtikel;
                 continue;
