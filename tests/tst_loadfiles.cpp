@@ -104,6 +104,8 @@ private slots:
     void summaryLines();
     void closingLines();
     void emptyList();
+    void notDatanorm_data();
+    void notDatanorm();
     void failures_data();
     void failures();
     void failureLeavesCatalogEmpty();
@@ -322,6 +324,40 @@ void TstLoadFiles::emptyList()
     QVERIFY(c.Sources.isEmpty());
     QVERIFY(c.Log.isEmpty());
     QCOMPARE(c.Format, dfUnknown);
+}
+
+void TstLoadFiles::notDatanorm_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("repairs");
+    QByteArray prose;
+    for (int i = 0; i < 30; ++i)
+        prose += "Sehr geehrte Kundin, sehr geehrter Kunde, anbei unsere neue Preisliste.\r\n";
+    QByteArray binary(5000, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = char((i * 131 + 7) % 251);
+    binary.replace(';', '\0');
+    QTest::newRow("letter") << prose << 29;
+    QTest::newRow("binary") << binary << int(binary.count('\n') + binary.count('\r'));
+    QTest::newRow("one byte") << QByteArray("V") << 0;
+}
+
+void TstLoadFiles::notDatanorm()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, repairs);
+    QTemporaryDir dir;
+    TDnCatalog c;
+    c.LoadFiles({WriteFile(dir, u"BRIEF.TXT"_s, data)});
+    QVERIFY(c.Articles.empty());
+    QCOMPARE(c.Sources.size(), 1);
+    QCOMPARE(c.Sources[0].Records, 0);
+    QCOMPARE(c.Log.filter(u"BRIEF.TXT: Zeile ohne Satzart übersprungen: "_s).size(), 1);
+    QVERIFY2(c.CntRepaired <= repairs,
+             qPrintable(QString::number(c.CntRepaired) + u' ' + QString::number(repairs)));
+    QCOMPARE(c.Log.filter(u"Zeilenumbruch im Satz repariert"_s).size(), qMin(c.CntRepaired, 20));
+    if (c.CntRepaired > 20)
+        QCOMPARE(c.Log.last(), u"… insgesamt %1 zerrissene Sätze repariert"_s.arg(c.CntRepaired));
 }
 
 void TstLoadFiles::failures_data()
