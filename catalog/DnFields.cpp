@@ -6,17 +6,18 @@ using namespace Qt::Literals::StringLiterals;
 
 void SplitFields(QStringView line, TDnFields &fields)
 {
+    // Fields are short: a plain scan beats a search call per field.
     fields.clear();
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype semi = line.indexOf(u';', start);
-        if (semi < 0) {
-            fields.append(line.sliced(start));
-            return;
+    const QChar *const begin = line.data();
+    const QChar *const end = begin + line.size();
+    const QChar *start = begin;
+    for (const QChar *p = begin; p != end; ++p) {
+        if (p->unicode() == u';') {
+            fields.append(QStringView(start, p));
+            start = p + 1;
         }
-        fields.append(line.sliced(start, semi - start));
-        start = semi + 1;
     }
+    fields.append(QStringView(start, end));
 }
 
 QStringView RawField(const TDnFields &fields, qsizetype index) noexcept
