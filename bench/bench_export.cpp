@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,6 +28,16 @@ double Seconds(QElapsedTimer &t)
 {
     const double s = double(t.nsecsElapsed()) / 1e9;
     t.restart();
+    return s;
+}
+
+// Processor time of all threads, which a busy machine does not inflate the way it does wall time.
+double CpuSeconds()
+{
+    static std::clock_t last = std::clock();
+    const std::clock_t now = std::clock();
+    const double s = double(now - last) / CLOCKS_PER_SEC;
+    last = now;
     return s;
 }
 
@@ -75,10 +86,12 @@ int main(int argc, char **argv)
         TDnCatalog cat;
         t.restart();
         cat.LoadFiles(files);
+        CpuSeconds();
         std::printf("load:            %.2f s, %zu articles\n", Seconds(t), cat.Articles.size());
 
         const TDnCols withData = ColumnsWithData(cat);
         std::printf("ColumnsWithData: %.3f s (%d columns)\n", Seconds(t), withData.Count());
+        CpuSeconds();
 
         std::vector<TDnArticle *> list;
         list.reserve(cat.Articles.size());
@@ -97,14 +110,15 @@ int main(int argc, char **argv)
         o.FileFormat = efCsv;
         t.restart();
         ExportArticles(cat, list, csvPath, o);
-        std::printf("CSV export:      %.2f s, %.1f MiB\n", Seconds(t),
+        std::printf("CSV export:      %.2f s (cpu %.2f s), %.1f MiB\n", Seconds(t), CpuSeconds(),
                     MiB(QFileInfo(csvPath).size()));
 
         o.FileFormat = efXlsx;
         t.restart();
         ExportArticles(cat, list, xlsxPath, o);
         const qint64 xlsxSize = QFileInfo(xlsxPath).size();
-        std::printf("XLSX export:     %.2f s, %.1f MiB\n", Seconds(t), MiB(xlsxSize));
+        std::printf("XLSX export:     %.2f s (cpu %.2f s), %.1f MiB\n", Seconds(t), CpuSeconds(),
+                    MiB(xlsxSize));
 
         // The same parts through the zip tool at level 6, for the size comparison.
         const QString partsDir = out.filePath(u"parts"_s);

@@ -153,13 +153,15 @@ QByteArray BuildCsv(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
         out.append("\r\n", 2);
     }
 
+    QByteArray delimBytes;
+    encode(QStringView(&delim, 1), delimBytes);
     const auto appendRows = [&](QByteArray &to, size_t from, size_t end) {
         for (size_t i = from; i < end; ++i) {
             TDnArticle &a = *articles[i];
             bool first = true;
             for (TDnCol c : opts.Cols) {
                 if (!first)
-                    encode(QStringView(&delim, 1), to);
+                    to += delimBytes;
                 first = false;
                 QString value = CellValue(cat, a, c, fmt, opts.PricePerUnit, opts.LangMode);
                 if (breakLangtext && c == dcLangtext && value.contains(u'\n'))
