@@ -1,4 +1,5 @@
 #include "app/uDnMain.h"
+#include "catalog/DnHeap.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -11,6 +12,7 @@ using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    UseHugePageHeap(argv);
     try {
         QApplication app(argc, argv);
         QApplication::setApplicationName(u"QUELVO"_s);

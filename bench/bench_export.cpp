@@ -6,6 +6,7 @@
 // The delivery is generated into FOLDER (default: bench-data/dn5-N in the source tree) when it is
 // not there yet; the exported files go to a temporary folder (kept with --keep).
 #include "bench/DnGen.h"
+#include "catalog/DnHeap.h"
 #include "catalog/DatanormModel.h"
 #include "export/DnExport.h"
 
@@ -50,6 +51,7 @@ double MiB(qint64 bytes)
 
 int main(int argc, char **argv)
 {
+    UseHugePageHeap(argv); // as the program does
     int articles = 1000000;
     QString dir;
     bool keep = false;

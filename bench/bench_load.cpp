@@ -6,6 +6,7 @@
 // The delivery is generated into FOLDER (default: bench-data/dn5-N or dn4-N in the source tree)
 // when it is not there yet.
 #include "bench/DnGen.h"
+#include "catalog/DnHeap.h"
 #include "catalog/DatanormModel.h"
 
 #include <QDir>
@@ -44,6 +45,7 @@ double PeakRssMiB()
 
 int main(int argc, char **argv)
 {
+    UseHugePageHeap(argv); // as the program does
     int articles = 1000000;
     TDnFormat format = dfDN5;
     QString dir;

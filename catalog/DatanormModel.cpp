@@ -16,8 +16,23 @@ QString TDnCatalog::Intern(QStringView value)
 {
     if (value.isEmpty())
         return {};
-    const auto it = FIntern.find(value);
-    if (it != FIntern.end())
+    const auto it = FIntern.constFind(value);
+    if (it != FIntern.cend())
         return *it;
-    return *FIntern.insert(value.toString()).first;
+    QString copy = value.toString();
+    FIntern.insert(QStringView(copy), copy);
+    return copy;
+}
+
+QString TDnCatalog::ShareRecent(QStringView value)
+{
+    constexpr size_t kSlots = 8192;
+    if (value.isEmpty())
+        return {};
+    if (!FRecent)
+        FRecent = std::make_unique<QString[]>(kSlots);
+    QString &slot = FRecent[qHash(value) & (kSlots - 1)];
+    if (slot != value)
+        slot = value.toString();
+    return slot;
 }

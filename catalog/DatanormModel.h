@@ -14,7 +14,6 @@
 
 #include <exception>
 #include <functional>
-#include <unordered_set>
 #include <memory>
 #include <vector>
 
@@ -127,17 +126,6 @@ using TDnTextStore = QHash<QString, TDnLines>;
 
 struct TDnRecordContext; // catalog/DnFields.h
 
-// Hash and equality for QString sets that are searched with a QStringView (no copy on a hit).
-struct TDnStrHash
-{
-    using is_transparent = void;
-    size_t operator()(QStringView s) const noexcept { return qHash(s); }
-};
-struct TDnStrEq
-{
-    using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
-};
 struct TDnCatalogTestAccess; // defined by the tests that drive the private reading steps
 
 class TDnCatalog
@@ -204,7 +192,7 @@ private:
     TDnArticle *GetArticle(const QString &number, QChar mode);
     void RenameArticle(const QString &oldNumber, const QString &newNumber);
     void SetPrice(TDnArticle *a, QStringView kindText, QStringView priceText);
-    void AddTextLine(TDnTextStore &store, const QString &key, int number, const QString &text);
+    void AddTextLine(TDnTextStore &store, const QString &key, int number, QStringView text);
 
     // Long-text assembly.
     QStringList GetTextLines(const TDnTextStore &store, const QString &key) const;
@@ -217,6 +205,9 @@ private:
     // Equal values (units, groups, manufacturers…) repeat across a million articles: one shared
     // copy each keeps the catalog near the size of its distinct data.
     QString Intern(QStringView value);
+    // Long-text lines repeat across article variants: a small table of recent lines shares
+    // them without keeping every distinct line alive.
+    QString ShareRecent(QStringView value);
 
     QHash<QString, TDnArticle *> FIndex;
     TDnTextStore FTexts;
@@ -228,7 +219,9 @@ private:
     QMap<QChar, int> FUnknown; // ordered by letter, so the log lines come in a fixed order
     QString FLastDArt;
     QString FLastTKey;
-    std::unordered_set<QString, TDnStrHash, TDnStrEq> FIntern;
+    // Keys view the characters of their values, so a lookup needs no copy.
+    QHash<QStringView, QString> FIntern;
+    std::unique_ptr<QString[]> FRecent; // ShareRecent's slots, allocated on first use
 };
 
 // Load order class of a source: 0 article files and everything else, 1 .WRG/.RAB, 2 DATPREIS*.

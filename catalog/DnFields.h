@@ -41,6 +41,8 @@ struct TDnRecordContext
     QString FieldStr(qsizetype i) const { return Field(i).toString(); }
     // The trimmed field as a shared copy (for values that repeat across articles).
     QString FieldShared(qsizetype i) const { return Cat->Intern(Field(i)); }
+    // The same through the small table of recent values (for values that repeat nearby).
+    QString FieldRecent(qsizetype i) const { return Cat->ShareRecent(Field(i)); }
 };
 
 // Assigns field index to target, except in change mode (A) when the raw field is empty.

@@ -13,8 +13,8 @@ bool IsModeLetter(QChar c) noexcept
     return c == u'A' || c == u'L' || c == u'N' || c == u'X';
 }
 
-// A long-text key is usually the article's own number or shared by many articles: reuse the
-// number's storage in the first case, the table of equal values otherwise.
+// A long-text key is usually the article's own number, its own key, or shared by neighbouring
+// variants: reuse the number's storage, or the table of recent values.
 void SetLangtextKey(TDnRecordContext &ctx, TDnArticle &a, qsizetype index)
 {
     if (ctx.Mode == u'A' && ctx.Raw(index).isEmpty())
@@ -23,7 +23,7 @@ void SetLangtextKey(TDnRecordContext &ctx, TDnArticle &a, qsizetype index)
     if (key == a.ArtNr)
         a.LangtextKey = a.ArtNr;
     else
-        a.LangtextKey = ctx.FieldShared(index);
+        a.LangtextKey = ctx.FieldRecent(index);
 }
 
 // Both short-text fields decide KtJoin; a change record that leaves both empty keeps it.
@@ -196,7 +196,7 @@ void TDnCatalog::ParseRecordDN5(TDnRecordContext &ctx, TDnSourceInfo &info)
         StartTextBlock(ctx, FTexts, key);
         if (ctx.Mode == u'L')
             return;
-        AddTextLine(FTexts, key, ToIntDef(ctx.Field(4), 0), RightTrimmedCtl(ctx.Raw(5)));
+        AddTextLine(FTexts, key, ToIntDef(ctx.Field(4), 0), RightTrimCtl(ctx.Raw(5)));
         return;
     }
     default:
@@ -273,7 +273,7 @@ void TDnCatalog::ParseRecordDN4(TDnRecordContext &ctx)
             const QStringView text = ctx.Raw(slot + 2);
             if (number.isEmpty() && TrimCtl(text).isEmpty())
                 continue;
-            AddTextLine(store, key, ToIntDef(number, 0), RightTrimmedCtl(text));
+            AddTextLine(store, key, ToIntDef(number, 0), RightTrimCtl(text));
         }
         return;
     }
@@ -336,23 +336,27 @@ TDnArticle *TDnCatalog::GetArticle(const QString &number, QChar mode)
 {
     if (number.isEmpty())
         return nullptr;
-    const auto it = FIndex.find(number);
-    if (it != FIndex.end()) {
-        if (mode != u'L')
-            return it.value();
+    if (mode == u'L') {
+        const auto it = FIndex.find(number);
+        if (it == FIndex.end())
+            return nullptr;
         it.value()->Deleted = true;
         FIndex.erase(it);
         ++CntDeleted;
         return nullptr;
     }
-    if (mode == u'L')
-        return nullptr;
-    // The list owns the article before the index refers to it, so a failed allocation leaves
-    // no dangling entry behind.
-    Articles.push_back(std::make_unique<TDnArticle>(number));
-    TDnArticle *a = Articles.back().get();
-    FIndex.insert(number, a);
-    return a;
+    // One hash lookup whether the article exists or not.
+    TDnArticle *&slot = FIndex[number];
+    if (slot)
+        return slot;
+    try {
+        Articles.push_back(std::make_unique<TDnArticle>(number));
+    } catch (...) {
+        FIndex.remove(number); // no entry without its article
+        throw;
+    }
+    slot = Articles.back().get();
+    return slot;
 }
 
 void TDnCatalog::RenameArticle(const QString &oldNumber, const QString &newNumber)
@@ -414,11 +418,11 @@ void TDnCatalog::SetPrice(TDnArticle *a, QStringView kindText, QStringView price
 }
 
 void TDnCatalog::AddTextLine(TDnTextStore &store, const QString &key, int number,
-                             const QString &text)
+                             QStringView text)
 {
     if (key.isEmpty())
         return;
-    store[key].append(TDnLine{number, text});
+    store[key].append(TDnLine{number, ShareRecent(text)});
     ++CntTextLines;
 }
 
