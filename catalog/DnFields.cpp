@@ -123,6 +123,13 @@ void SetFieldShared(TDnRecordContext &ctx, QString &target, qsizetype index)
     target = ctx.FieldShared(index);
 }
 
+void SetFieldRecent(TDnRecordContext &ctx, QString &target, qsizetype index)
+{
+    if (ctx.Mode == u'A' && ctx.Raw(index).isEmpty())
+        return;
+    target = ctx.FieldRecent(index);
+}
+
 void SetFieldNoZero(TDnRecordContext &ctx, QString &target, qsizetype index)
 {
     SetFieldShared(ctx, target, index);

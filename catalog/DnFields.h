@@ -49,6 +49,8 @@ struct TDnRecordContext
 void SetField(TDnRecordContext &ctx, QString &target, qsizetype index);
 // The same, with the value shared through the catalog's table of equal values.
 void SetFieldShared(TDnRecordContext &ctx, QString &target, qsizetype index);
+// The same through the table of recent values (for values that often repeat nearby).
+void SetFieldRecent(TDnRecordContext &ctx, QString &target, qsizetype index);
 // SetField, then a target of exactly "0" becomes empty.
 void SetFieldNoZero(TDnRecordContext &ctx, QString &target, qsizetype index);
 // Field index, or "1" when it is empty.

@@ -102,17 +102,17 @@ void TDnCatalog::ParseRecordDN5(TDnRecordContext &ctx, TDnSourceInfo &info)
         SetFieldShared(ctx, a->RabGr, 9);
         SetFieldShared(ctx, a->HWG, 10);
         SetFieldShared(ctx, a->WG, 11);
-        SetField(ctx, a->Matchcode, 12);
+        SetFieldRecent(ctx, a->Matchcode, 12);
         SetFieldShared(ctx, a->AltKurz, 13);
         SetField(ctx, a->AltArtNr, 14);
         SetFieldShared(ctx, a->Hersteller, 15);
         SetField(ctx, a->HerstArtNr, 16);
-        SetField(ctx, a->HerstTyp, 17);
+        SetFieldRecent(ctx, a->HerstTyp, 17);
         SetField(ctx, a->EAN, 18);
         SetField(ctx, a->BildKey, 19);
         a->Anbindung = a->BildKey;
         SetFieldNoZero(ctx, a->VPE, 20);
-        SetField(ctx, a->Katalogseite, 21);
+        SetFieldRecent(ctx, a->Katalogseite, 21);
         SetFieldShared(ctx, a->Textkz, 22);
         SetLangtextKey(ctx, *a, 23);
         SetFieldNoZero(ctx, a->Kostenart, 24);
@@ -234,9 +234,9 @@ void TDnCatalog::ParseRecordDN4(TDnRecordContext &ctx)
         TDnArticle *a = GetArticle(ctx.FieldStr(2), ctx.Mode);
         if (!a)
             return;
-        SetField(ctx, a->Matchcode, 3);
+        SetFieldRecent(ctx, a->Matchcode, 3);
         SetField(ctx, a->AltArtNr, 4);
-        SetField(ctx, a->Katalogseite, 5);
+        SetFieldRecent(ctx, a->Katalogseite, 5);
         SetField(ctx, a->EAN, 9);
         SetField(ctx, a->Anbindung, 10);
         // A connection number that looks like a file name ("bild.jpg") names the image.
@@ -462,7 +462,7 @@ TDnArticle *ArticleForDRecord(TDnRecordContext &ctx, const QString &number)
     return a;
 }
 
-void AddDEntry(TDnRecordContext & /*ctx*/, TDnArticle &a, QStringView numberText,
+void AddDEntry(TDnRecordContext &ctx, TDnArticle &a, QStringView numberText,
                QStringView kindText, QStringView keyText, QStringView text)
 {
     const QStringView number = TrimCtl(numberText);
@@ -472,8 +472,8 @@ void AddDEntry(TDnRecordContext & /*ctx*/, TDnArticle &a, QStringView numberText
     TDnDEntry e;
     e.No = ToIntDef(number, 0);
     e.Kz = kind.isEmpty() ? QChar(u'F') : AsciiUpper(kind.front());
-    e.Key = TrimmedCtl(keyText);
-    e.Text = RightTrimmedCtl(text);
+    e.Key = ctx.Cat->ShareRecent(TrimCtl(keyText));
+    e.Text = ctx.Cat->ShareRecent(RightTrimCtl(text));
     if (!a.DLines)
         a.DLines = std::make_unique<QList<TDnDEntry>>();
     a.DLines->append(std::move(e));
