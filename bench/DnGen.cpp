@@ -1,11 +1,15 @@
 #include "bench/DnGen.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
 #include <QDir>
 #include <QFile>
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <cstdint>
 #include <stdexcept>
 
@@ -14,44 +18,23 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Real deliveries of this size are mostly CP850; the few umlauts are enough for the code-page
-// detection to vote that way.
+// detection to vote that way. The encoder is the inverse of the reader's decoding table.
 QByteArray ToCp850(QStringView s)
 {
+    static const QHash<char16_t, char> table = [] {
+        QByteArray high;
+        for (int b = 0x80; b < 0x100; ++b)
+            high.append(char(b));
+        const QString decoded = DecodeBytes(high, cpDos850);
+        QHash<char16_t, char> t;
+        for (qsizetype i = 0; i < decoded.size(); ++i)
+            t.insert(decoded[i].unicode(), high[i]);
+        return t;
+    }();
     QByteArray out;
     out.reserve(s.size());
-    for (const QChar c : s) {
-        switch (c.unicode()) {
-        case u'ä':
-            out += char(0x84);
-            break;
-        case u'ö':
-            out += char(0x94);
-            break;
-        case u'ü':
-            out += char(0x81);
-            break;
-        case u'Ä':
-            out += char(0x8E);
-            break;
-        case u'Ö':
-            out += char(0x99);
-            break;
-        case u'Ü':
-            out += char(0x9A);
-            break;
-        case u'ß':
-            out += char(0xE1);
-            break;
-        case u'°':
-            out += char(0xF8);
-            break;
-        case u'²':
-            out += char(0xFD);
-            break;
-        default:
-            out += c.unicode() < 0x80 ? char(c.unicode()) : '?';
-        }
-    }
+    for (const QChar c : s)
+        out += c.unicode() < 0x80 ? char(c.unicode()) : table.value(c.unicode(), '?');
     return out;
 }
 
@@ -486,4 +469,24 @@ QStringList GenerateDelivery(const QString &dir, int articles, TDnFormat format)
     else
         WriteDn5(dir, articles, paths);
     return paths;
+}
+
+QStringList BenchDelivery(QString dir, int articles, TDnFormat format, bool regenerate)
+{
+    if (dir.isEmpty())
+        dir = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + u"/../bench-data/"_s +
+              (format == dfDN4 ? u"dn4-"_s : u"dn5-"_s) + QString::number(articles);
+    dir = QDir::cleanPath(dir);
+    QStringList files;
+    for (const QString &n :
+         {u"DATANORM.001"_s, u"DATPREIS.001"_s, u"DATANORM.WRG"_s, u"DATANORM.RAB"_s})
+        files << dir + u'/' + n;
+    if (regenerate || !QFileInfo::exists(files.front())) {
+        QElapsedTimer t;
+        t.start();
+        files = GenerateDelivery(dir, articles, format);
+        std::printf("generated %d articles into %s in %.1f s\n", articles, qPrintable(dir),
+                    t.elapsed() / 1000.0);
+    }
+    return files;
 }

@@ -67,22 +67,9 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (dir.isEmpty())
-        dir = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + u"/../bench-data/dn5-"_s +
-              QString::number(articles);
-    dir = QDir::cleanPath(dir);
-
-    QStringList files;
-    for (const QString &n :
-         {u"DATANORM.001"_s, u"DATPREIS.001"_s, u"DATANORM.WRG"_s, u"DATANORM.RAB"_s})
-        files << dir + u'/' + n;
+    QStringList files = BenchDelivery(dir, articles, dfDN5);
     QElapsedTimer t;
     t.start();
-    if (!QFileInfo::exists(files.front())) {
-        files = GenerateDelivery(dir, articles, dfDN5);
-        std::printf("generated %d articles into %s in %.1f s\n", articles, qPrintable(dir),
-                    Seconds(t));
-    }
 
     try {
         TDnCatalog cat;

@@ -65,23 +65,7 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (dir.isEmpty())
-        dir = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + u"/../bench-data/"_s +
-              (format == dfDN4 ? u"dn4-"_s : u"dn5-"_s) + QString::number(articles);
-    dir = QDir::cleanPath(dir);
-
-    const QStringList names = {u"DATANORM.001"_s, u"DATPREIS.001"_s, u"DATANORM.WRG"_s,
-                               u"DATANORM.RAB"_s};
-    QStringList files;
-    for (const QString &n : names)
-        files << dir + u'/' + n;
-    if (regenerate || !QFileInfo::exists(files.front())) {
-        QElapsedTimer g;
-        g.start();
-        files = GenerateDelivery(dir, articles, format);
-        std::printf("generated %d articles into %s in %.1f s\n", articles, qPrintable(dir),
-                    g.elapsed() / 1000.0);
-    }
+    const QStringList files = BenchDelivery(dir, articles, format, regenerate);
     qint64 bytes = 0;
     for (const QString &f : files)
         bytes += QFileInfo(f).size();

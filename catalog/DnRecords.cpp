@@ -53,6 +53,17 @@ void AddWG(QHash<QString, QString> &wg, QStringView hwg, QStringView group, cons
         wg.insert(bare, text);
 }
 
+// A discount group record: the group key in field `key`, then kind (empty reads as percent
+// off), value and text; the last definition of a group wins.
+void AddRabattGroup(TDnRecordContext &ctx, QHash<QString, TDnRabatt> &table, qsizetype key)
+{
+    TDnRabatt r;
+    if (!ParseRabatt(FieldOrOne(ctx, key + 1), ctx.Raw(key + 2), r))
+        return;
+    r.Text = ctx.FieldStr(key + 3);
+    table.insert(ctx.FieldStr(key), r);
+}
+
 } // namespace
 
 void TDnCatalog::ParseRecord(TDnFormat format, QStringView line, TDnSourceInfo &info)
@@ -175,14 +186,9 @@ void TDnCatalog::ParseRecordDN5(TDnRecordContext &ctx, TDnSourceInfo &info)
         ++CntPreise;
         return;
     }
-    case u'R': {
-        TDnRabatt r;
-        if (!ParseRabatt(FieldOrOne(ctx, 2), ctx.Raw(3), r))
-            return;
-        r.Text = ctx.FieldStr(4);
-        FRabatt.insert(ctx.FieldStr(1), r);
+    case u'R':
+        AddRabattGroup(ctx, FRabatt, 1);
         return;
-    }
     case u'S': {
         const QStringView group = ctx.Field(2);
         if (!group.isEmpty())
@@ -309,14 +315,9 @@ void TDnCatalog::ParseRecordDN4(TDnRecordContext &ctx)
         }
         return;
     }
-    case u'R': {
-        TDnRabatt r;
-        if (!ParseRabatt(FieldOrOne(ctx, 3), ctx.Raw(4), r))
-            return;
-        r.Text = ctx.FieldStr(5);
-        FRabatt.insert(ctx.FieldStr(2), r);
+    case u'R':
+        AddRabattGroup(ctx, FRabatt, 2);
         return;
-    }
     case u'S': {
         const QStringView hwg = ctx.Field(2);
         if (!hwg.isEmpty())
@@ -417,8 +418,7 @@ void TDnCatalog::SetPrice(TDnArticle *a, QStringView kindText, QStringView price
     }
 }
 
-void TDnCatalog::AddTextLine(TDnTextStore &store, const QString &key, int number,
-                             QStringView text)
+void TDnCatalog::AddTextLine(TDnTextStore &store, const QString &key, int number, QStringView text)
 {
     if (key.isEmpty())
         return;
@@ -462,8 +462,8 @@ TDnArticle *ArticleForDRecord(TDnRecordContext &ctx, const QString &number)
     return a;
 }
 
-void AddDEntry(TDnRecordContext &ctx, TDnArticle &a, QStringView numberText,
-               QStringView kindText, QStringView keyText, QStringView text)
+void AddDEntry(TDnRecordContext &ctx, TDnArticle &a, QStringView numberText, QStringView kindText,
+               QStringView keyText, QStringView text)
 {
     const QStringView number = TrimCtl(numberText);
     const QStringView kind = TrimCtl(kindText);
