@@ -3,11 +3,13 @@
 # sample delivery when none is given).
 source "$(dirname "${BASH_SOURCE[0]}")/tools/common.sh"
 install_missing
-build_tree "$QUELVO_ROOT/build" Release -DBUILD_TESTING=OFF -DQUELVO_BENCH=OFF
+# The same tree as ./test.sh; only the program is built here.
+configure_tree "$QUELVO_ROOT/build" Release
+cmake --build "$QUELVO_ROOT/build" --parallel "$(nproc)" --target quelvo
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "QUELVO braucht eine grafische Oberfläche, aber es ist keine da (weder DISPLAY noch WAYLAND_DISPLAY gesetzt)." >&2
-  echo "Starten Sie ./run.sh in einer Desktop-Sitzung, oder ohne Bildschirm mit: xvfb-run ./run.sh" >&2
+  echo "Starten Sie ./run.sh in einer Desktop-Sitzung, oder ohne Bildschirm mit: xvfb-run ./run.sh (Paket xvfb)" >&2
   exit 1
 fi
 

@@ -18,12 +18,17 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build_tree DIR BUILD_TYPE [cmake options…]
-build_tree() {
+# configure_tree DIR BUILD_TYPE [cmake options…]: once; later runs keep the cached options.
+configure_tree() {
   local dir="$1" type="$2"
   shift 2
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$QUELVO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
   fi
-  cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# build_tree DIR BUILD_TYPE [cmake options…]
+build_tree() {
+  configure_tree "$@"
+  cmake --build "$1" --parallel "$(nproc)"
 }
