@@ -205,8 +205,8 @@ private:
     // Equal values (units, groups, manufacturers…) repeat across a million articles: one shared
     // copy each keeps the catalog near the size of its distinct data.
     QString Intern(QStringView value);
-    // Long-text lines repeat across article variants: a small table of recent lines shares
-    // them without keeping every distinct line alive.
+    // Values that often repeat nearby (text lines of article variants, match codes, keys): a
+    // small table of recent values shares them without keeping every distinct value alive.
     QString ShareRecent(QStringView value);
 
     QHash<QString, TDnArticle *> FIndex;
