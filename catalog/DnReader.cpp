@@ -33,20 +33,6 @@ qsizetype gDnReadChunk = qsizetype(1) << 20;
 namespace {
 
 // The extension of a path's file-name part, "." included; empty when there is none.
-QStringView ExtensionOf(QStringView path)
-{
-    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    const QStringView name = path.sliced(slash + 1);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QStringView() : name.sliced(dot);
-}
-
-QStringView FileNameOf(QStringView path)
-{
-    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    return path.sliced(slash + 1);
-}
-
 // A buffer for a whole source. Large buffers ask for huge pages where the system offers them:
 // faulting in a few hundred megabytes page by page costs more than reading them.
 QByteArray SourceBuffer(qsizetype size)
@@ -225,11 +211,6 @@ private:
     qsizetype FMark = 0;
     qsizetype FMarkLen = 0;
 };
-
-QString Num(qint64 n)
-{
-    return QString::number(n);
-}
 
 struct TZipDeleter
 {
@@ -468,7 +449,7 @@ void TDnCatalog::ReadSource(const QString &name, const QByteArray &data,
             joined.append(u' ').append(TrimCtl(next));
             ++CntRepaired;
             if (CntRepaired <= 20)
-                Log.append(name + u", Zeile "_s + Num(src.Reader.LineNo - 1) +
+                Log.append(name + u", Zeile "_s + QString::number(src.Reader.LineNo - 1) +
                            u": Zeilenumbruch im Satz repariert ("_s + LeftStr(joined, 40) +
                            u" …)"_s);
             haveNext = src.Next(next);
@@ -502,8 +483,9 @@ void TDnCatalog::ReadSource(const QString &name, const QByteArray &data,
 
     if (version == dfDN5) {
         if (info.EndCount > 0 && info.EndCount != info.Records + 1)
-            Log.append(name + u": laut Endesatz "_s + Num(info.EndCount) + u" Zeilen, gelesen "_s +
-                       Num(qint64(info.Records) + 1) + u" – Datei möglicherweise unvollständig"_s);
+            Log.append(name + u": laut Endesatz "_s + QString::number(info.EndCount) +
+                       u" Zeilen, gelesen "_s + QString::number(qint64(info.Records) + 1) +
+                       u" – Datei möglicherweise unvollständig"_s);
         else if (info.EndCount == 0 && info.Records > 0)
             Log.append(name + u": kein Endesatz (E) – Datei möglicherweise unvollständig"_s);
     }
@@ -591,21 +573,24 @@ void TDnCatalog::LoadFiles(const QStringList &files, const TDnProgress &progress
             const TDnSourceInfo &s = Sources[i];
             QString line = s.Name + u": "_s +
                            (s.Format == dfDN5 ? u"DATANORM 5"_s : u"DATANORM 4"_s) + u", "_s +
-                           CodepageName(s.Codepage) + u", "_s + Num(s.Records) + u" Sätze"_s;
+                           CodepageName(s.Codepage) + u", "_s + QString::number(s.Records) +
+                           u" Sätze"_s;
             if (!s.Datum.isEmpty())
                 line += u", Stand "_s + s.Datum;
             log.append(line);
         }
         log.append(Log);
         for (auto it = FUnknown.cbegin(); it != FUnknown.cend(); ++it)
-            log.append(u"Satzart \""_s + it.key() + u"\" nicht ausgewertet ("_s + Num(it.value()) +
-                       u" Sätze)"_s);
+            log.append(u"Satzart \""_s + it.key() + u"\" nicht ausgewertet ("_s +
+                       QString::number(it.value()) + u" Sätze)"_s);
         if (CntRepaired > 20)
-            log.append(u"… insgesamt "_s + Num(CntRepaired) + u" zerrissene Sätze repariert"_s);
+            log.append(u"… insgesamt "_s + QString::number(CntRepaired) +
+                       u" zerrissene Sätze repariert"_s);
         if (CntRenamed > 0)
-            log.append(Num(CntRenamed) + u" Artikelnummern geändert"_s);
+            log.append(QString::number(CntRenamed) + u" Artikelnummern geändert"_s);
         if (CntPreiseOhneArtikel > 0)
-            log.append(Num(CntPreiseOhneArtikel) + u" Preissätze ohne passenden Artikel"_s);
+            log.append(QString::number(CntPreiseOhneArtikel) +
+                       u" Preissätze ohne passenden Artikel"_s);
         Log = std::move(log);
 
         // The shared values live on in the articles; the lookup table is only needed while reading.

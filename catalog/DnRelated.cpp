@@ -11,12 +11,6 @@
 
 namespace {
 
-QStringView BaseNameOf(QStringView fileName)
-{
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    return dot < 0 ? fileName : fileName.left(dot);
-}
-
 bool IsDeliveryBase(QStringView base)
 {
     return AsciiEqualsCI(base, u"DATANORM") || AsciiEqualsCI(base, u"DATPREIS");

@@ -166,3 +166,23 @@ bool ParseDecimal(QStringView s, double &value) noexcept
     value = v;
     return true;
 }
+
+QStringView FileNameOf(QStringView path) noexcept
+{
+    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return path.sliced(slash + 1);
+}
+
+QStringView ExtensionOf(QStringView path) noexcept
+{
+    const QStringView name = FileNameOf(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QStringView() : name.sliced(dot);
+}
+
+QStringView BaseNameOf(QStringView path) noexcept
+{
+    const QStringView name = FileNameOf(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.first(dot);
+}

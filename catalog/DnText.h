@@ -46,6 +46,12 @@ int ToIntDef(QStringView s, int fallback) noexcept;
 // Exact to the nearest double, independent of the process locale.
 bool ParseDecimal(QStringView s, double &value) noexcept;
 
+// Parts of a path ("/" or "\\" separate folders): the file name, its extension with the point
+// (empty when there is none) and the file name without the extension.
+QStringView FileNameOf(QStringView path) noexcept;
+QStringView ExtensionOf(QStringView path) noexcept;
+QStringView BaseNameOf(QStringView path) noexcept;
+
 // The first n UTF-16 code units of s (all of s when shorter).
 inline QString LeftStr(QStringView s, qsizetype n)
 {

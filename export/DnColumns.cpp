@@ -68,6 +68,14 @@ QString ColCaption(TDnCol c)
     return ValidCol(c) ? QString::fromUtf16(kCols[c].Caption) : QString();
 }
 
+QString ExportCaption(TDnCol c, bool perUnit)
+{
+    QString s = ColCaption(c);
+    if (perUnit && PriceCols.Has(c))
+        s += u" je ME"_s;
+    return s;
+}
+
 QString ColHeader(TDnCol c)
 {
     return ValidCol(c) ? QString::fromUtf16(kCols[c].Header) : QString();

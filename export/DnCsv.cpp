@@ -46,14 +46,6 @@ void AppendField(QByteArray &out, QStringView field, QChar delimiter, TEncoder e
     out.append('"');
 }
 
-QString HeaderCaption(TDnCol c, bool perUnit)
-{
-    QString s = ColCaption(c);
-    if (perUnit && PriceCols.Has(c))
-        s += u" je ME"_s;
-    return s;
-}
-
 } // namespace
 
 void AppendUtf8(QByteArray &out, QStringView text)
@@ -148,7 +140,7 @@ QByteArray BuildCsv(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
             if (!first)
                 encode(QStringView(&delim, 1), out);
             first = false;
-            AppendField(out, HeaderCaption(c, opts.PricePerUnit), delim, encode);
+            AppendField(out, ExportCaption(c, opts.PricePerUnit), delim, encode);
         }
         out.append("\r\n", 2);
     }

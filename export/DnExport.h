@@ -221,6 +221,9 @@ QString ColLetter(int index);
 // ---------------------------------------------------------------------------------------------
 // Helpers shared by the writers
 
+// The header caption of an export file: the long caption, with " je ME" for the price columns
+// when prices are per unit.
+QString ExportCaption(TDnCol c, bool perUnit);
 // Appends the text as UTF-8; a lone surrogate becomes U+FFFD.
 void AppendUtf8(QByteArray &out, QStringView text);
 // Writes the bytes to a temporary file beside the target and renames it over the target;

@@ -204,10 +204,7 @@ QByteArray SheetHead(const TCsvOptions &opts, const std::vector<TSheetCol> &cols
         for (const TSheetCol &sc : cols) {
             x += sc.CellStart;
             x += "1\" s=\"1\" t=\"inlineStr\"><is><t>";
-            QString caption = ColCaption(sc.Col);
-            if (opts.PricePerUnit && PriceCols.Has(sc.Col))
-                caption += u" je ME"_s;
-            AppendXmlText(x, caption);
+            AppendXmlText(x, ExportCaption(sc.Col, opts.PricePerUnit));
             x += "</t></is></c>";
         }
         x += "</row>";

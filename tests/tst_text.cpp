@@ -16,6 +16,8 @@ private slots:
     void parseInt();
     void parseDecimal_data();
     void parseDecimal();
+    void pathParts_data();
+    void pathParts();
 };
 
 void TstText::trim_data()
@@ -132,6 +134,35 @@ void TstText::parseDecimal()
     QCOMPARE(ParseDecimal(text, v), ok);
     if (ok)
         QCOMPARE(v, value);
+}
+
+void TstText::pathParts_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("plain") << u"/a/b/DATANORM.001"_s << u"DATANORM.001"_s << u".001"_s
+                           << u"DATANORM"_s;
+    QTest::newRow("no extension") << u"/a/DATANORM"_s << u"DATANORM"_s << QString()
+                                  << u"DATANORM"_s;
+    QTest::newRow("point in folder only")
+        << u"/a.b/DATPREIS"_s << u"DATPREIS"_s << QString() << u"DATPREIS"_s;
+    QTest::newRow("backslash") << u"C:\\lief\\x.ZIP"_s << u"x.ZIP"_s << u".ZIP"_s << u"x"_s;
+    QTest::newRow("two points") << u"lieferung.tar.zip"_s << u"lieferung.tar.zip"_s << u".zip"_s
+                                << u"lieferung.tar"_s;
+    QTest::newRow("empty") << QString() << QString() << QString() << QString();
+}
+
+void TstText::pathParts()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QFETCH(QString, ext);
+    QFETCH(QString, base);
+    QCOMPARE(FileNameOf(path).toString(), name);
+    QCOMPARE(ExtensionOf(path).toString(), ext);
+    QCOMPARE(BaseNameOf(path).toString(), base);
 }
 
 QTEST_APPLESS_MAIN(TstText)
