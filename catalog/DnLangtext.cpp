@@ -23,13 +23,6 @@ template <typename T> QList<T> SortedByNo(const QList<T> &items)
     return copy;
 }
 
-void Append(QStringList &to, const QStringList &lines)
-{
-    to.reserve(to.size() + lines.size());
-    for (const QString &line : lines)
-        to.append(line);
-}
-
 // How the combined text arranges short texts, block lines and entry lines.
 enum TTextCase {
     tcShort = 0,        // the short text
@@ -153,13 +146,13 @@ void TDnCatalog::CollectLangtext(const TDnArticle &a, QStringList &blockLines,
             QStringList block = GetTextLines(FEBlocks, e.Key);
             if (block.isEmpty())
                 block = GetTextLines(FTexts, e.Key);
-            Append(entryLines, FillPlaceholders(block, values));
+            entryLines.append(FillPlaceholders(block, values));
             i = j;
         } else if (e.Kz == u'T') {
             QStringList block = GetTextLines(FTexts, e.Key);
             if (block.isEmpty())
                 block = FillPlaceholders(GetTextLines(FEBlocks, e.Key), {});
-            Append(entryLines, block);
+            entryLines.append(block);
             qsizetype j = i + 1;
             while (j < n && entries[j].Kz == u'T' && entries[j].Key == e.Key &&
                    entries[j].Text.isEmpty())
@@ -215,7 +208,7 @@ QString TDnCatalog::Langtext(TDnArticle &a)
     QStringList blockLines;
     QStringList entryLines;
     CollectLangtext(a, blockLines, entryLines);
-    Append(blockLines, entryLines);
+    blockLines.append(entryLines);
     a.LangCache = JoinLines(blockLines, cleaned);
     if (cleaned)
         ++CntHtml;
@@ -263,7 +256,7 @@ QString TDnCatalog::Gesamttext(const TDnArticle &a) const
         if (blockLines.isEmpty())
             addK1();
         else
-            Append(lines, blockLines);
+            lines.append(blockLines);
         addK2();
         break;
     case tcK1EntryOrK2:
@@ -271,28 +264,28 @@ QString TDnCatalog::Gesamttext(const TDnArticle &a) const
         if (entryLines.isEmpty())
             addK2();
         else
-            Append(lines, entryLines);
+            lines.append(entryLines);
         break;
     case tcLongOrShort:
         if (blockLines.isEmpty() && entryLines.isEmpty()) {
             addShort();
         } else {
-            Append(lines, blockLines);
-            Append(lines, entryLines);
+            lines.append(blockLines);
+            lines.append(entryLines);
         }
         break;
     case tcShortBlock:
         addShort();
-        Append(lines, blockLines);
+        lines.append(blockLines);
         break;
     case tcShortEntries:
         addShort();
-        Append(lines, entryLines);
+        lines.append(entryLines);
         break;
     default:
         addShort();
-        Append(lines, blockLines);
-        Append(lines, entryLines);
+        lines.append(blockLines);
+        lines.append(entryLines);
         break;
     }
 
