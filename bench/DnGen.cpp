@@ -109,6 +109,14 @@ public:
         if (FBuf.size() >= kFlush)
             Flush();
     }
+    // Writes the end record that announces the line count, and closes the file.
+    void EndRecordAndClose()
+    {
+        *this << "E;";
+        Num(Lines + 1);
+        EndLine();
+        Close();
+    }
     void Close()
     {
         if (!FFile.isOpen())
@@ -242,10 +250,7 @@ void WriteDn5(const QString &dir, int articles, QStringList &paths)
                     o.EndLine();
                 }
         }
-        o << "E;";
-        o.Num(o.Lines + 1);
-        o.EndLine();
-        o.Close();
+        o.EndRecordAndClose();
         paths << path;
     }
     {
@@ -269,10 +274,7 @@ void WriteDn5(const QString &dir, int articles, QStringList &paths)
             o << ";;";
             o.EndLine();
         }
-        o << "E;";
-        o.Num(o.Lines + 1);
-        o.EndLine();
-        o.Close();
+        o.EndRecordAndClose();
         paths << path;
     }
     {
@@ -294,10 +296,7 @@ void WriteDn5(const QString &dir, int articles, QStringList &paths)
                 o.EndLine();
             }
         }
-        o << "E;";
-        o.Num(o.Lines + 1);
-        o.EndLine();
-        o.Close();
+        o.EndRecordAndClose();
         paths << path;
     }
     {
@@ -317,10 +316,7 @@ void WriteDn5(const QString &dir, int articles, QStringList &paths)
             o.Num(g);
             o.EndLine();
         }
-        o << "E;";
-        o.Num(o.Lines + 1);
-        o.EndLine();
-        o.Close();
+        o.EndRecordAndClose();
         paths << path;
     }
 }
