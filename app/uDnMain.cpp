@@ -1,17 +1,25 @@
 #include "app/uDnMain.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
 TFrmMain *FrmMain = nullptr;
 bool FormAlive = false;
 
+QString EscapeAmp(const QString &text)
+{
+    return text;
+}
+
 TFrmMain::TFrmMain()
 {
     FrmMain = this;
     FormAlive = true;
+    FDE = TDnNumberFormat::Display();
     setWindowTitle(u"QUELVO"_s);
     resize(1280, 840);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -22,3 +30,12 @@ TFrmMain::~TFrmMain()
 {
     FormAlive = false;
 }
+
+void TFrmMain::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+}
+
+void TFrmMain::BuildMenu() {}
+void TFrmMain::BuildUI() {}
+void TFrmMain::LoadLogo() {}

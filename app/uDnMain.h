@@ -1,16 +1,125 @@
 // The main window.
 #pragma once
 
+#include "app/uDnSearch.h"
+#include "catalog/DatanormModel.h"
+#include "export/DnExport.h"
+
 #include <QMainWindow>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QModelIndex;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QTimer;
+class QWidget;
+class TDnGridModel;
 
 class TFrmMain : public QMainWindow
 {
     Q_OBJECT
+    friend class TFrmMainTestAccess;
+
 public:
     TFrmMain();
     ~TFrmMain() override;
+
+    // ---- state ----------------------------------------------------------------------------
+    std::unique_ptr<TDnCatalog> Cat;      // the catalog shown; none before the first load
+    std::vector<TDnArticle *> View;       // the articles in the grid, filtered and sorted
+    TSearchTexts FSearch;                 // search text of each article (index as in Articles)
+    TSearchTexts FSearchLang;             // the same with the long texts, built on first use
+    TDnCols FWithData;                    // columns holding data in Cat
+    std::vector<TDnCol> FGridCols;        // catalog column of each grid column
+    int FSortCol = -1;                    // index into FGridCols; -1: no sort
+    bool FSortDesc = false;
+    bool FLoading = false;                // a load is running
+    QStringList FFiles;                   // the files of the latest load
+    TDnNumberFormat FDE;                  // display numbers: decimal comma, thousands point
+    TDnArticle *FCurrent = nullptr;       // the article in the detail pane
+
+    // ---- controls (object names equal the field names) ------------------------------------
+    QLabel *lblTitle = nullptr;
+    QLabel *lblFile = nullptr;
+    QLabel *lblInfo = nullptr;
+    QLabel *lblStatus = nullptr;
+    QLabel *lblDetailHead = nullptr;
+    QLabel *lblDetailInfo = nullptr;
+    QLabel *lblOpen = nullptr;
+    QLabel *lblProgress = nullptr;
+    QLabel *imgLogo = nullptr;
+    QTableView *Grid = nullptr;
+    QPlainTextEdit *memoLang = nullptr;
+    QLineEdit *edtSearch = nullptr;
+    QCheckBox *chkLang = nullptr;
+    QPushButton *btnExport = nullptr;
+    QPushButton *btnCols = nullptr;
+    QAction *miRelated = nullptr;
+    QWidget *pnlProgress = nullptr;
+    QProgressBar *pbLoad = nullptr;
+    QMenu *popCols = nullptr;
+    QTimer *tmrSearch = nullptr;
+    QTimer *tmrStart = nullptr;
+
+    // ---- layout, search, sort, grid, detail pane -------------------------------------------
+    void BuildMenu();
+    void BuildUI();
+    void LoadLogo();
+    void BuildGridColumns();
+    void ApplyFilter();
+    void ApplySort();
+    void RefreshGrid();
+    bool IsFiltered() const;
+    void UpdateStatus();
+    TDnArticle *ArticleAt(int row) const;
+    void ShowDetail(TDnArticle *a);
+
+    // ---- opening and loading ---------------------------------------------------------------
+    void OpenFiles(const QStringList &files);
+    void StartLoad(const QStringList &files);
+    // Installs a loaded catalog (success) or reports Err (failure); C is freed on failure.
+    void LoadFinished(std::unique_ptr<TDnCatalog> C, TSearchTexts S, TDnCols WD,
+                      const QString &Err);
+
+    // ---- handlers --------------------------------------------------------------------------
+    void OpenClick();
+    void ExportClick();
+    void RelatedClick();
+    void LogClick();
+    void SearchClick();
+    void ColumnsClick();
+    void WebsiteClick();
+    void AboutClick();
+    void tmrStartTimer();
+    void tmrSearchTimer();
+    void SearchChangeTracking();
+    void LangChange();
+    void GridSelChanged();
+    void GridHeaderClick(int column);
+    void ColumnMenuClick(QAction *item);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    TDnGridModel *FModel = nullptr;
 };
 
 // The main window (set before its constructor runs, never cleared) and whether it still lives.
 extern TFrmMain *FrmMain;
 extern bool FormAlive;
+
+// Every "&" doubled, for texts from file names and catalog data.
+QString EscapeAmp(const QString &text);

@@ -30,5 +30,5 @@ configure_tree() {
 # build_tree DIR BUILD_TYPE [cmake options…]
 build_tree() {
   configure_tree "$@"
-  cmake --build "$1" --parallel "$(nproc)"
+  cmake --build "$1" --parallel "${QUELVO_JOBS:-$(nproc)}"
 }

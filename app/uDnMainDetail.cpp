@@ -1,0 +1,6 @@
+#include "app/uDnMain.h"
+
+void TFrmMain::ShowDetail(TDnArticle *a)
+{
+    FCurrent = a;
+}
