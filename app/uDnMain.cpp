@@ -1,6 +1,7 @@
 #include "app/uDnMain.h"
 
 #include <QCloseEvent>
+#include <QMessageBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -13,6 +14,26 @@ bool FormAlive = false;
 QString EscapeAmp(const QString &text)
 {
     return text;
+}
+
+void RunGuarded(QWidget *parent, const std::function<void()> &f)
+{
+    QString message;
+    try {
+        f();
+        return;
+    } catch (const EDnError &e) {
+        message = e.Message();
+    } catch (const std::bad_alloc &) {
+        message = u"Nicht genügend Arbeitsspeicher."_s;
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = u"Unbekannter Fehler."_s;
+    }
+    QMessageBox box(QMessageBox::Critical, u"QUELVO"_s, message, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 TFrmMain::TFrmMain()
@@ -39,3 +60,15 @@ void TFrmMain::closeEvent(QCloseEvent *event)
 void TFrmMain::BuildMenu() {}
 void TFrmMain::BuildUI() {}
 void TFrmMain::LoadLogo() {}
+
+void TFrmMain::InstallCatalog(std::unique_ptr<TDnCatalog> C, TSearchTexts S, TDnCols WD)
+{
+    FCurrent = nullptr;
+    View.clear();
+    Cat.reset();
+    Cat = std::move(C);
+    FSearch = std::move(S);
+    FSearchLang.Clear();
+    FWithData = WD;
+    FSortCol = -1;
+}

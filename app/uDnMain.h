@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,9 @@ public:
     void UpdateStatus();
     TDnArticle *ArticleAt(int row) const;
     void ShowDetail(TDnArticle *a);
+    // Puts a loaded catalog into the window: caption, information line, columns, filter, grid.
+    // The success path of LoadFinished; tests install catalogs through it too.
+    void InstallCatalog(std::unique_ptr<TDnCatalog> C, TSearchTexts S, TDnCols WD);
 
     // ---- opening and loading ---------------------------------------------------------------
     void OpenFiles(const QStringList &files);
@@ -120,6 +124,10 @@ private:
 // The main window (set before its constructor runs, never cleared) and whether it still lives.
 extern TFrmMain *FrmMain;
 extern bool FormAlive;
+
+// Runs f; an error it throws is shown in a critical message box (plain text) instead of leaving
+// the slot, which would end the program.
+void RunGuarded(QWidget *parent, const std::function<void()> &f);
 
 // Every "&" doubled, for texts from file names and catalog data.
 QString EscapeAmp(const QString &text);
