@@ -50,14 +50,13 @@ QCheckBox *AddCheck(QWidget *Parent, const char *Name, const QString &Text, int 
 }
 
 template <class F>
-QPushButton *AddButton(QWidget *Parent, const char *Name, const QString &Text, F &&Click, int X,
-                       int Y, int W)
+QPushButton *AddButton(QWidget *Parent, const char *Name, const QString &Text, int X, int Y, int W,
+                       F &&Click)
 {
     auto *b = new QPushButton(Text, Parent);
     b->setObjectName(QLatin1StringView(Name));
     b->setGeometry(X, Y, W, 28);
-    if constexpr (!std::is_same_v<std::decay_t<F>, std::nullptr_t>)
-        QObject::connect(b, &QPushButton::clicked, Parent, std::forward<F>(Click));
+    QObject::connect(b, &QPushButton::clicked, Parent, std::forward<F>(Click));
     return b;
 }
 
@@ -89,16 +88,11 @@ TfrmExport::TfrmExport(QWidget *AOwner) : QDialog(AOwner)
 
     auto *buttonRow = new QWidget(this);
     buttonRow->setGeometry(16, 462, 340, 32);
-    AddButton(
-        buttonRow, "btnAll", u"Alle"_s, [this] { AllClick(); }, 0, 0, 64);
-    AddButton(
-        buttonRow, "btnNone", u"Keine"_s, [this] { NoneClick(); }, 68, 0, 64);
-    AddButton(
-        buttonRow, "btnStandard", u"Standard"_s, [this] { StandardClick(); }, 136, 0, 84);
-    AddButton(
-        buttonRow, "btnUp", u"▲"_s, [this] { UpClick(); }, 252, 0, 40);
-    AddButton(
-        buttonRow, "btnDown", u"▼"_s, [this] { DownClick(); }, 296, 0, 40);
+    AddButton(buttonRow, "btnAll", u"Alle"_s, 0, 0, 64, [this] { AllClick(); });
+    AddButton(buttonRow, "btnNone", u"Keine"_s, 68, 0, 64, [this] { NoneClick(); });
+    AddButton(buttonRow, "btnStandard", u"Standard"_s, 136, 0, 84, [this] { StandardClick(); });
+    AddButton(buttonRow, "btnUp", u"▲"_s, 252, 0, 40, [this] { UpClick(); });
+    AddButton(buttonRow, "btnDown", u"▼"_s, 296, 0, 40, [this] { DownClick(); });
 
     auto *options = new QWidget(this);
     options->setGeometry(392, 12, 310, 480);
@@ -128,11 +122,11 @@ TfrmExport::TfrmExport(QWidget *AOwner) : QDialog(AOwner)
 
     auto *bottomBar = new QWidget(this);
     bottomBar->setGeometry(0, ClientHeight - BottomBarHeight, ClientWidth, BottomBarHeight);
-    QPushButton *ok = AddButton(
-        bottomBar, "btnOk", u"Exportieren …"_s, [this] { OkClick(); }, ClientWidth - 262, 14, 136);
+    QPushButton *ok = AddButton(bottomBar, "btnOk", u"Exportieren …"_s, ClientWidth - 262, 14, 136,
+                                [this] { OkClick(); });
     ok->setDefault(true);
-    AddButton(
-        bottomBar, "btnCancel", u"Abbrechen"_s, [this] { reject(); }, ClientWidth - 118, 14, 102);
+    AddButton(bottomBar, "btnCancel", u"Abbrechen"_s, ClientWidth - 118, 14, 102,
+              [this] { reject(); });
 }
 
 TDnCol TfrmExport::ItemCol(const QListWidgetItem *Item)
