@@ -5,6 +5,7 @@
 #include "app/uSettings.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -98,13 +100,6 @@ QAction *MenuItem(TFrmMain &w, const QString &caption)
     return nullptr;
 }
 
-// The real search, sort and settings file come from their own modules; until those are in
-// this tree, the tests that need them say so instead of failing.
-bool HaveSearch()
-{
-    return SearchWords(u"x"_s) == QStringList{u"x"_s};
-}
-
 // A small DATANORM 5 delivery for the detail pane: prices per 100, discounts of the article
 // itself and of its group, group texts, "&" and "<" in the data.
 QStringList DetailFixture(const QString &dir)
@@ -147,6 +142,7 @@ private slots:
     void cleanup();
 
     void initialState();
+    void savedSettingsShown();
     void closesAtOnce();
     void destructionClearsAlive();
     void installSample();
@@ -154,6 +150,8 @@ private slots:
     void typingWithoutCatalog();
     void searchAfterPause();
     void searchWithoutMatch();
+    void longTextSearch();
+    void failedSaveIsReported();
     void headerClickSorts();
     void emptyValuesLastBothWays();
     void columnMenuStoresSelection();
@@ -180,7 +178,9 @@ void TstMainWindow::initTestCase()
 void TstMainWindow::init()
 {
     ResetSettings();
-    QFile::remove(Settings().FileName());
+    const QString file = Settings().FileName();
+    QFile::remove(file);
+    QDir(file).removeRecursively(); // left behind by a failed test of an unwritable file
     ResetSettings();
 }
 
@@ -300,6 +300,25 @@ void TstMainWindow::initialState()
     QVERIFY(!QFile::exists(Settings().FileName()));
 }
 
+void TstMainWindow::savedSettingsShown()
+{
+    const QByteArray ini =
+        "\xEF\xBB\xBF[Allgemein]\nZugehoerigeDateien=0\nLangtextDurchsuchen=1\n\n";
+    {
+        QFile f(Settings().FileName());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+    }
+    ResetSettings();
+    auto w = NewWindow();
+    QVERIFY(!w->miRelated->isChecked());
+    QVERIFY(w->chkLang->isChecked());
+    // Showing the saved state is no change: the file stays as it was.
+    QFile f(Settings().FileName());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), ini);
+}
+
 void TstMainWindow::closesAtOnce()
 {
     auto w = NewWindow();
@@ -403,8 +422,6 @@ void TstMainWindow::typingWithoutCatalog()
 
 void TstMainWindow::searchAfterPause()
 {
-    if (!HaveSearch())
-        QSKIP("the search module is not in this tree yet");
     auto w = NewWindow();
     InstallSample(*w);
     w->show();
@@ -424,8 +441,6 @@ void TstMainWindow::searchAfterPause()
 
 void TstMainWindow::searchWithoutMatch()
 {
-    if (!HaveSearch())
-        QSKIP("the search module is not in this tree yet");
     auto w = NewWindow();
     InstallSample(*w);
     w->edtSearch->setText(u"gibtesnicht"_s);
@@ -437,10 +452,54 @@ void TstMainWindow::searchWithoutMatch()
     QVERIFY(w->memoLang->toPlainText().isEmpty());
 }
 
+void TstMainWindow::longTextSearch()
+{
+    auto w = NewWindow();
+    InstallSample(*w);
+    // Ticking the option with an empty search box only saves it.
+    w->chkLang->setChecked(true);
+    QVERIFY(Settings().SearchLangtext);
+    QVERIFY(w->FSearchLang.IsEmpty());
+    QVERIFY(QFile::exists(Settings().FileName()));
+    QCOMPARE(w->lblStatus->text(), u"7 Artikel"_s);
+
+    // "Trinkwasser" stands in one long text only.
+    w->chkLang->setChecked(false);
+    w->edtSearch->setText(u"trinkwasser"_s);
+    QTRY_COMPARE(w->lblStatus->text(), u"0 von 7 Artikeln angezeigt (Suche: \"trinkwasser\")"_s);
+    w->chkLang->setChecked(true); // filters at once, no pause
+    QCOMPARE(w->lblStatus->text(), u"1 von 7 Artikeln angezeigt (Suche: \"trinkwasser\")"_s);
+    QCOMPARE(w->FSearchLang.Count(), qsizetype(7));
+    QCOMPARE(w->View[0]->ArtNr, u"1000001"_s);
+    QCOMPARE(QApplication::overrideCursor(), nullptr); // the busy cursor is gone again
+}
+
+void TstMainWindow::failedSaveIsReported()
+{
+    // A folder where the settings file should be: the file cannot be written.
+    QVERIFY(QDir().mkpath(Settings().FileName()));
+    auto w = NewWindow();
+    InstallSample(*w);
+    QString shown;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    watch.start(20);
+    MenuItem(*w, ColCaption(dcEAN))->trigger();
+    watch.stop();
+    QVERIFY2(shown.startsWith(u"Die Einstellungsdatei"_s), qPrintable(shown));
+    // The window keeps working.
+    w->GridHeaderClick(0);
+    QCOMPARE(w->FSortCol, 0);
+    QVERIFY(QDir(Settings().FileName()).removeRecursively());
+}
+
 void TstMainWindow::headerClickSorts()
 {
-    if (!HaveSearch())
-        QSKIP("the sort is not in this tree yet");
     auto w = NewWindow();
     InstallSample(*w);
     w->show();
@@ -473,8 +532,6 @@ void TstMainWindow::headerClickSorts()
 
 void TstMainWindow::emptyValuesLastBothWays()
 {
-    if (!HaveSearch())
-        QSKIP("the sort is not in this tree yet");
     auto w = NewWindow();
     InstallSample(*w);
     const int net = ColumnOf(*w, u"Nettopreis"_s);
@@ -521,10 +578,9 @@ void TstMainWindow::columnMenuStoresSelection()
     QCOMPARE(Headers(*w).last(), ColHeader(dcBild));
     QVERIFY(Settings().GridCols.endsWith(u",HerstArtNr,Bild"_s));
 
-    // Saved to the file, once that is written.
+    // Saved to the file at once.
     QFile f(Settings().FileName());
-    if (!f.open(QIODevice::ReadOnly))
-        QSKIP("the settings file is not written in this tree yet");
+    QVERIFY(f.open(QIODevice::ReadOnly));
     const QString ini = QString::fromUtf8(f.readAll());
     QVERIFY2(ini.contains(u"[Tabelle]\nSpalten=ArtNr,Kurztext,"_s), qPrintable(ini));
     QVERIFY(ini.contains(u",HerstArtNr,Bild\n"_s));
