@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -19,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -143,6 +145,8 @@ private slots:
 
     void initialState();
     void savedSettingsShown();
+    void shortcutsFromSearchBox_data();
+    void shortcutsFromSearchBox();
     void closesAtOnce();
     void destructionClearsAlive();
     void installSample();
@@ -317,6 +321,40 @@ void TstMainWindow::savedSettingsShown()
     QFile f(Settings().FileName());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), ini);
+}
+
+void TstMainWindow::shortcutsFromSearchBox_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("key");
+    QTest::newRow("open") << u"miOpen"_s << int(Qt::Key_O);
+    QTest::newRow("export") << u"miExport"_s << int(Qt::Key_E);
+    QTest::newRow("search") << u"miSearch"_s << int(Qt::Key_F);
+}
+
+void TstMainWindow::shortcutsFromSearchBox()
+{
+    QFETCH(QString, item);
+    QFETCH(int, key);
+    auto w = NewWindow();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto *action = w->findChild<QAction *>(item);
+    QVERIFY(action);
+    QSignalSpy spy(action, &QAction::triggered);
+    // The open command shows its dialog: close whatever comes up.
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    watch.start(20);
+    for (QWidget *focus : {static_cast<QWidget *>(w->edtSearch), static_cast<QWidget *>(w->Grid)}) {
+        focus->setFocus();
+        QTRY_VERIFY(focus->hasFocus());
+        QTest::keyClick(focus, Qt::Key(key), Qt::ControlModifier);
+    }
+    QCOMPARE(spy.count(), 2);
 }
 
 void TstMainWindow::closesAtOnce()
