@@ -350,6 +350,8 @@ void TstMainWindow::shortcutsFromSearchBox()
     });
     watch.start(20);
     for (QWidget *focus : {static_cast<QWidget *>(w->edtSearch), static_cast<QWidget *>(w->Grid)}) {
+        w->activateWindow(); // back from the dialog the previous key may have opened
+        QTRY_VERIFY(w->isActiveWindow());
         focus->setFocus();
         QTRY_VERIFY(focus->hasFocus());
         QTest::keyClick(focus, Qt::Key(key), Qt::ControlModifier);
