@@ -465,12 +465,14 @@ void TstMainWindow::searchAfterPause()
     auto w = NewWindow();
     InstallSample(*w);
     w->show();
+    w->Grid->horizontalHeader()->resizeSection(1, 333);
     QTest::keyClicks(w->edtSearch, u"  KUPFER "_s);
     // Nothing happens until the pause after the last key.
     QVERIFY(w->tmrSearch->isActive());
     QCOMPARE(w->lblStatus->text(), u"7 Artikel"_s);
     QTRY_COMPARE(w->lblStatus->text(), u"2 von 7 Artikeln angezeigt (Suche: \"KUPFER\")"_s);
     QCOMPARE(w->Grid->model()->rowCount(), 2);
+    QCOMPARE(w->Grid->horizontalHeader()->sectionSize(1), 333); // the user's width stays
     QCOMPARE(w->FCurrent, w->View[0]);
     QCOMPARE(w->Grid->currentIndex().row(), 0);
 
