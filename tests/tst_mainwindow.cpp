@@ -438,14 +438,13 @@ void TstMainWindow::informationLineParts()
 {
     QTemporaryDir dir;
     auto w = NewWindow();
-    // A repaired record (the article line without the end of its fields is still read) and no
-    // price records: the line ends with the repair part only when the reader counted one.
+    // Price records applied: the price part follows "Rabattgruppen"; no repair part.
     Install(*w, DetailFixture(dir.path()));
     const QString info = w->lblInfo->text();
     QVERIFY2(info.startsWith(u"DATANORM 5  ·  Mueller & Soehne <GmbH>  ·  Stand 01.03.2024  ·  "
                              u"4 Artikel, 1 mit Langtext, "_s),
              qPrintable(info));
-    QVERIFY2(info.contains(u" Rabattgruppen, 1 Preise aus Preispflege"_s), qPrintable(info));
+    QVERIFY2(info.endsWith(u" Rabattgruppen, 1 Preise aus Preispflege"_s), qPrintable(info));
     QCOMPARE(w->windowTitle(), u"QUELVO – Mueller & Soehne <GmbH>"_s);
 }
 
