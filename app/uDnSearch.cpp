@@ -2,6 +2,8 @@
 
 #include "catalog/DnText.h"
 
+#include <QHash>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -123,58 +125,59 @@ struct TSegment
         return w ? *w : QString();
     }
 
-    void AppendWide(QString text)
+    void AppendWide(const std::string &buf, QString text)
     {
         Wide.emplace_back(Count(), std::move(text));
-        Ends.push_back(qsizetype(Bytes.size()));
+        Ends.push_back(qsizetype(buf.size()));
     }
 
-    // Stores the text as given; lower turns ASCII capitals to small letters on the way.
-    void Append(QStringView text, bool lower)
+    // Stores the text as given in buf (Bytes, or the builder's scratch buffer that becomes
+    // Bytes); lower turns ASCII capitals to small letters on the way.
+    void AppendTo(std::string &buf, QStringView text, bool lower)
     {
-        const size_t start = Bytes.size();
-        Bytes.resize(start + size_t(text.size()));
-        char *out = Bytes.data() + start;
+        const size_t start = buf.size();
+        buf.resize(start + size_t(text.size()));
+        char *out = buf.data() + start;
         for (const QChar ch : text) {
             const char16_t c = ch.unicode();
             if (c > 0xFF) {
-                Bytes.resize(start);
+                buf.resize(start);
                 QString copy = text.toString();
                 if (lower)
                     LowerInPlace(copy);
-                AppendWide(std::move(copy));
+                AppendWide(buf, std::move(copy));
                 return;
             }
             *out++ = char(lower ? LowerUnit(c) : c);
         }
-        Ends.push_back(qsizetype(Bytes.size()));
+        Ends.push_back(qsizetype(buf.size()));
     }
 
-    // The parts of one text: appended without any copy when all of them are Latin-1.
-    template <size_t N> void AppendParts(const QStringView (&parts)[N])
+    // The parts of one text, lower-cased: written straight into buf when all are Latin-1.
+    template <size_t N> void AppendLowerParts(std::string &buf, const QStringView (&parts)[N])
     {
         qsizetype total = 0;
         for (QStringView p : parts)
             total += p.size();
-        const size_t start = Bytes.size();
-        Bytes.resize(start + size_t(total));
-        char *out = Bytes.data() + start;
+        const size_t start = buf.size();
+        buf.resize(start + size_t(total));
+        char *out = buf.data() + start;
         for (QStringView p : parts)
             for (const QChar ch : p) {
                 const char16_t c = ch.unicode();
                 if (c > 0xFF) {
-                    Bytes.resize(start);
+                    buf.resize(start);
                     QString text;
                     text.reserve(total);
                     for (QStringView q : parts)
                         text += q;
                     LowerInPlace(text);
-                    AppendWide(std::move(text));
+                    AppendWide(buf, std::move(text));
                     return;
                 }
                 *out++ = char(LowerUnit(c));
             }
-        Ends.push_back(qsizetype(Bytes.size()));
+        Ends.push_back(qsizetype(buf.size()));
     }
 
     void Finish() { Bytes.shrink_to_fit(); }
@@ -287,7 +290,7 @@ struct TSearchTexts::TStore
                 Segs.back().Finish();
             Segs.emplace_back();
         }
-        Segs.back().Append(text, false);
+        Segs.back().AppendTo(Segs.back().Bytes, text, false);
         ++N;
     }
 
@@ -350,66 +353,90 @@ void TSearchTexts::Append(QStringView text)
 // ---------------------------------------------------------------------------------------------
 // Building
 
-namespace {
-
-// The parts of the search text of one article with the separators between them: U+0001
-// between fields, a blank inside the second field. Views into the article and the derived texts
-// held here, so it is used where it is made.
-struct TSearchParts
-{
-    QString Kt, WgText, HwgText;
-    QStringView Parts[25];
-
-    TSearchParts(const TDnCatalog &cat, const TDnArticle &a)
-        : Kt(a.Kurztext()), WgText(cat.WGText(a)), HwgText(cat.HWGText(a))
-    {
-        static constexpr char16_t sep[] = {kSep, 0};
-        const QStringView s(sep);
-        const QStringView parts[] = {
-            a.ArtNr,     s, a.Kurztext1,  u" ", a.Kurztext2,  s, Kt,         s, a.EAN,      s,
-            a.Matchcode, s, a.Hersteller, s,    a.HerstArtNr, s, a.HerstTyp, s, a.AltArtNr, s,
-            a.WG,        s, WgText,       s,    HwgText};
-        std::copy(std::begin(parts), std::end(parts), std::begin(Parts));
-    }
-    TSearchParts(const TSearchParts &) = delete;
-    TSearchParts &operator=(const TSearchParts &) = delete;
-};
-
-} // namespace
-
 QString BuildSearchText(const TDnCatalog &cat, const TDnArticle &a)
 {
-    const TSearchParts p(cat, a);
-    qsizetype total = 0;
-    for (QStringView part : p.Parts)
-        total += part.size();
-    QString r;
-    r.reserve(total);
-    for (QStringView part : p.Parts)
-        r += part;
+    const QChar s(kSep);
+    QString r = a.ArtNr + s + a.Kurztext1 + u' ' + a.Kurztext2 + s + a.Kurztext() + s + a.EAN + s +
+                a.Matchcode + s + a.Hersteller + s + a.HerstArtNr + s + a.HerstTyp + s +
+                a.AltArtNr + s + a.WG + s + cat.WGText(a) + s + cat.HWGText(a);
     LowerInPlace(r);
     return r;
 }
 
-// Kurztext, WGText and HWGText are const, read the article and the catalog's group tables only
-// (constFind/value on const hashes, which never detach) and write nothing: safe on all cores.
+namespace {
+
+// Builds the segments of a store on all cores; fill(seg, buf, state, from, to) appends the texts
+// of articles from … to - 1 to seg, their bytes to buf. Segments go out in a few groups per
+// thread, each group with one scratch buffer for all its segments and one TState, so that only
+// the final bytes of each segment land in fresh memory.
+template <typename TState, typename F>
+void BuildSegments(TSearchTexts::TStore &store, qsizetype n, const F &fill)
+{
+    const qsizetype count = (n + kSegTexts - 1) / kSegTexts;
+    store.Segs.resize(size_t(count));
+    const qsizetype groups = std::min<qsizetype>(
+        count, 4 * std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    RunParallel(groups, [&](qsizetype g) {
+        std::string buf;
+        TState state;
+        for (qsizetype s = g * count / groups; s < (g + 1) * count / groups; ++s) {
+            TSegment &seg = store.Segs[size_t(s)];
+            const qsizetype from = s * kSegTexts, to = std::min(n, from + kSegTexts);
+            buf.clear();
+            seg.Ends.reserve(size_t(to - from));
+            fill(seg, buf, state, from, to);
+            seg.Bytes.assign(buf.data(), buf.size());
+        }
+    });
+    store.N = n;
+}
+
+// WGText and HWGText of the groups met so far: each builds a key and copies a shared string, and
+// the articles of a catalog fall into a few hundred groups.
+class TGroupTexts
+{
+public:
+    const std::pair<QString, QString> &Of(const TDnCatalog &cat, const TDnArticle &a)
+    {
+        const std::pair<QStringView, QStringView> key(a.HWG, a.WG);
+        auto it = FTexts.constFind(key);
+        if (it == FTexts.constEnd())
+            it = FTexts.insert(key, {cat.WGText(a), cat.HWGText(a)});
+        return *it;
+    }
+
+private:
+    // The keys view the articles' own strings, which outlive the build.
+    QHash<std::pair<QStringView, QStringView>, std::pair<QString, QString>> FTexts;
+};
+
+} // namespace
+
+// WGText and HWGText are const and read only the catalog's group tables (constFind/value on
+// const hashes, which never detach); the article fields are read only: safe on all cores.
 TSearchTexts BuildSearchTexts(const TDnCatalog &cat)
 {
-    const qsizetype n = qsizetype(cat.Articles.size());
     auto store = std::make_shared<TSearchTexts::TStore>();
-    store->Segs.resize(size_t((n + kSegTexts - 1) / kSegTexts));
-    RunParallel(qsizetype(store->Segs.size()), [&](qsizetype s) {
-        TSegment &seg = store->Segs[size_t(s)];
-        const qsizetype from = s * kSegTexts, to = std::min(n, from + kSegTexts);
-        seg.Ends.reserve(size_t(to - from));
-        seg.Bytes.reserve(size_t(to - from) * 192);
-        for (qsizetype i = from; i < to; ++i) {
-            const TSearchParts p(cat, *cat.Articles[size_t(i)]);
-            seg.AppendParts(p.Parts);
-        }
-        seg.Finish();
-    });
-    store->N = n;
+    BuildSegments<TGroupTexts>(
+        *store, qsizetype(cat.Articles.size()),
+        [&cat](TSegment &seg, std::string &buf, TGroupTexts &groups, qsizetype from, qsizetype to) {
+            static constexpr char16_t sep[] = {kSep, 0};
+            const QStringView s(sep);
+            for (qsizetype i = from; i < to; ++i) {
+                const TDnArticle &a = *cat.Articles[size_t(i)];
+                const auto &[wgText, hwgText] = groups.Of(cat, a);
+                // TDnArticle::Kurztext without its copy (the tests hold both forms equal).
+                const bool blank = !a.Kurztext1.isEmpty() && !a.Kurztext2.isEmpty() && !a.KtJoin;
+                const QStringView parts[] = {a.ArtNr,      s, a.Kurztext1,  u" ",
+                                             a.Kurztext2,  s, a.Kurztext1,  blank ? u" " : u"",
+                                             a.Kurztext2,  s, a.EAN,        s,
+                                             a.Matchcode,  s, a.Hersteller, s,
+                                             a.HerstArtNr, s, a.HerstTyp,   s,
+                                             a.AltArtNr,   s, a.WG,         s,
+                                             wgText,       s, hwgText};
+                seg.AppendLowerParts(buf, parts);
+            }
+        });
     TSearchTexts texts;
     texts.FStore = std::move(store);
     return texts;
@@ -419,24 +446,22 @@ TSearchTexts BuildLangSearchTexts(TDnCatalog &cat, const TSearchTexts &base)
 {
     // Langtext writes the article's cache and counts HTML cleanups in the catalog (CntHtml), a
     // counter all articles share: the caches are filled here, one article after the other, on
-    // the calling thread. The parallel part below then only reads filled caches (Langtext
-    // returns LangCache as soon as LangDone is set).
+    // the calling thread. The parallel part below then only reads the filled caches.
     for (const auto &a : cat.Articles)
         cat.Langtext(*a);
 
     // Both come from the same catalog; should they ever differ, only the common part is joined.
     const qsizetype n = std::min(qsizetype(cat.Articles.size()), base.Count());
     auto store = std::make_shared<TSearchTexts::TStore>();
-    store->Segs.resize(size_t((n + kSegTexts - 1) / kSegTexts));
-    RunParallel(qsizetype(store->Segs.size()), [&](qsizetype s) {
-        TSegment &seg = store->Segs[size_t(s)];
-        const qsizetype from = s * kSegTexts, to = std::min(n, from + kSegTexts);
-        seg.Ends.reserve(size_t(to - from));
-        for (qsizetype i = from; i < to; ++i)
-            seg.Append(cat.Articles[size_t(i)]->LangCache, true);
-        seg.Finish();
-    });
-    store->N = n;
+    struct TNoState
+    {
+    };
+    BuildSegments<TNoState>(
+        *store, n,
+        [&cat](TSegment &seg, std::string &buf, TNoState &, qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i)
+                seg.AppendTo(buf, cat.Articles[size_t(i)]->LangCache, true);
+        });
     store->Joined = n;
     store->Base = base.FStore;
     TSearchTexts texts;
@@ -529,6 +554,35 @@ QString SortText(TDnCatalog &cat, TDnArticle &a, TDnCol col)
     return CellValue(cat, a, col, TDnNumberFormat::Invariant(), false, lmLineBreaks);
 }
 
+// Sorts on all cores: chunks sorted side by side, then merged pairwise. Merge sorts stay within
+// bounds even if the number tolerance made the order intransitive somewhere; since the order
+// never calls two different items equal, the result is that of any other sort.
+template <typename T, typename Less> void ParallelSort(std::vector<T> &v, const Less &less)
+{
+    const qsizetype n = qsizetype(v.size());
+    const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    qsizetype chunks = 1;
+    while (chunks * 2 <= threads && n / (chunks * 2) >= 16384)
+        chunks *= 2;
+    if (chunks == 1) {
+        std::stable_sort(v.begin(), v.end(), less);
+        return;
+    }
+    const auto bound = [&](qsizetype c) { return v.begin() + c * n / chunks; };
+    RunParallel(chunks, [&](qsizetype c) { std::stable_sort(bound(c), bound(c + 1), less); });
+    std::vector<T> merged(v.size());
+    for (qsizetype width = 1; width < chunks; width *= 2) {
+        RunParallel(chunks / (2 * width), [&](qsizetype m) {
+            const qsizetype c = 2 * m * width;
+            std::merge(std::make_move_iterator(bound(c)), std::make_move_iterator(bound(c + width)),
+                       std::make_move_iterator(bound(c + width)),
+                       std::make_move_iterator(bound(c + 2 * width)),
+                       merged.begin() + (bound(c) - v.begin()), less);
+        });
+        v.swap(merged);
+    }
+}
+
 struct TNumKey
 {
     double N;
@@ -599,8 +653,6 @@ void SortArticles(TDnCatalog &cat, std::vector<TDnArticle *> &view, TDnCol col, 
             work(from, to);
         });
     };
-    // Stable sort: a merge sort stays within bounds even if the number tolerance made the order
-    // intransitive somewhere; with the Idx tie-break its result equals any other sort's.
     std::vector<TDnArticle *> sorted(static_cast<size_t>(n));
     if (NumericCols.Has(col)) {
         std::vector<TNumKey> keys(static_cast<size_t>(n));
@@ -614,7 +666,7 @@ void SortArticles(TDnCatalog &cat, std::vector<TDnArticle *> &view, TDnCol col, 
                     k.N = 0;
             }
         });
-        std::stable_sort(keys.begin(), keys.end(), [desc](const TNumKey &l, const TNumKey &r) {
+        ParallelSort(keys, [desc](const TNumKey &l, const TNumKey &r) {
             if (l.HasN != r.HasN)
                 return l.HasN;
             int c = CompareNumbers(l.N, l.HasN, r.N, r.HasN);
@@ -634,7 +686,7 @@ void SortArticles(TDnCatalog &cat, std::vector<TDnArticle *> &view, TDnCol col, 
                 UpperInPlace(k.S);
             }
         });
-        std::stable_sort(keys.begin(), keys.end(), [desc](const TTextKey &l, const TTextKey &r) {
+        ParallelSort(keys, [desc](const TTextKey &l, const TTextKey &r) {
             if (l.S.isEmpty() != r.S.isEmpty())
                 return r.S.isEmpty();
             int c = QStringView(l.S).compare(QStringView(r.S));

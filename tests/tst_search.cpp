@@ -129,6 +129,15 @@ void TestSearch::searchText_data()
     QTest::newRow("joined short text")
         << QStringList{u"1"_s, u"Kupfer"_s, u"rohr"_s, {}, {}, {}, {}, {}, {}, {}, {}} << true
         << u"1"_s + s + u"kupfer rohr"_s + s + u"kupferrohr"_s + s.repeated(9);
+    QTest::newRow("short text 1 only")
+        << QStringList{u"1"_s, u"Kupfer"_s, {}, {}, {}, {}, {}, {}, {}, {}, {}} << false
+        << u"1"_s + s + u"kupfer "_s + s + u"kupfer"_s + s.repeated(9);
+    QTest::newRow("short text 2 only")
+        << QStringList{u"1"_s, {}, u"Rohr"_s, {}, {}, {}, {}, {}, {}, {}, {}} << false
+        << u"1"_s + s + u" rohr"_s + s + u"rohr"_s + s.repeated(9);
+    QTest::newRow("both short texts")
+        << QStringList{u"1"_s, u"Kupfer"_s, u"Rohr"_s, {}, {}, {}, {}, {}, {}, {}, {}} << false
+        << u"1"_s + s + u"kupfer rohr"_s + s + u"kupfer rohr"_s + s.repeated(9);
     QTest::newRow("nothing but the number")
         << QStringList{u"X"_s, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}} << false
         << u"x"_s + s + u" "_s + s.repeated(10);
