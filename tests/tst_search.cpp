@@ -8,6 +8,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <random>
@@ -206,12 +209,25 @@ void TestSearch::searchTextsInArticleOrder()
         a.Kurztext1 = u"Teil "_s + QString::number(i * 7);
         if (i % 97 == 0)
             a.Hersteller = makers[(i / 97) % makers.size()];
+        if (i % 1001 == 0)
+            SetLangtext(cat, a, u"L%1"_s.arg(i), {u"Zeile Ä"_s, i % 2 ? u"Ω"_s : u"B"_s});
     }
-    const TSearchTexts texts = BuildSearchTexts(cat);
+    // As on the load task: from a pool thread, while the pool has other work queued.
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
+    auto other = QtConcurrent::run([] { QThread::msleep(50); });
+    const TSearchTexts texts = QtConcurrent::run([&cat] { return BuildSearchTexts(cat); }).result();
+    other.waitForFinished();
+    QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
     QCOMPARE(texts.Count(), 40000);
     for (qsizetype i = 0; i < texts.Count(); ++i)
         if (texts.Text(i) != BuildSearchText(cat, *cat.Articles[size_t(i)]))
             QFAIL(qPrintable(u"text %1 differs"_s.arg(i)));
+    const TSearchTexts lang = BuildLangSearchTexts(cat, texts);
+    QCOMPARE(lang.Count(), 40000);
+    for (qsizetype i = 0; i < lang.Count(); ++i)
+        if (lang.Text(i) !=
+            texts.Text(i) + kSep + AsciiLower(cat.Langtext(*cat.Articles[size_t(i)])))
+            QFAIL(qPrintable(u"long text %1 differs"_s.arg(i)));
     std::vector<TDnArticle *> view;
     FilterArticles(cat, texts, SearchWords(u"€"_s), view);
     QCOMPARE(view.size(), size_t(40000 / 97 / 5 + 1));
