@@ -7,14 +7,15 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
-#include <cstdint>
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -596,7 +597,9 @@ int CompareFoldingCase(QStringView l, QStringView r)
     return l.size() < r.size() ? -1 : (l.size() > r.size() ? 1 : 0);
 }
 
-// Removes the discount marks, so that "10.00 %", "x 0.950" and "+5.00 %" read as numbers.
+// Removes the discount marks, so that "10.00 %", "x 0.950" and "+5.00 %" read as numbers. A
+// number is what the cells print: an optional sign, digits and at most one decimal point
+// (ParseDecimal); no exponent, no blanks, no grouping.
 bool ParseSortNumber(QString v, double &n)
 {
     v.remove(u" %"_s);

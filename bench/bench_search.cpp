@@ -22,6 +22,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -124,17 +125,19 @@ int main(int argc, char **argv)
     }
     const double n = double(std::max<size_t>(1, cat.Articles.size()));
 
-    // What fresh memory costs on this machine: every structure built here pays it once.
-    const TTime fresh = Best(1, [] {
-        std::vector<std::string> blocks;
-        for (int i = 0; i < 50; ++i)
-            blocks.emplace_back(size_t(2) << 20, 'x');
-    });
-
     double rss = CurrentRssMiB();
     TSearchTexts texts;
     const TTime build = Best(1, [&] { texts = BuildSearchTexts(cat); });
     const double buildRss = CurrentRssMiB() - rss;
+    // The floor of any build: writing as many bytes of fresh memory, in blocks of one segment.
+    const TTime floor = Best(1, [&] {
+        const size_t block = size_t(texts.ByteSize()) / 64 + 1;
+        std::vector<std::unique_ptr<char[]>> blocks;
+        for (int i = 0; i < 64; ++i) {
+            blocks.emplace_back(new char[block]);
+            std::memset(blocks.back().get(), i, block);
+        }
+    });
     qint64 chars = 0;
     for (qsizetype i = 0; i < texts.Count(); i += 100)
         chars += texts.Text(i).size();
@@ -174,9 +177,10 @@ int main(int argc, char **argv)
     std::printf("articles   %zu, search text %.0f chars on average\n", cat.Articles.size(),
                 texts.Count() ? double(chars) * 100.0 / double(texts.Count()) : 0.0);
     std::printf("threads    %d\n", QThreadPool::globalInstance()->maxThreadCount());
-    std::printf("machine    100 MB of fresh memory take %.3f s\n\n", fresh.Wall);
+    std::printf("\n");
     std::printf("%-30s %10s %10s  %-12s %s\n", "step", "wall", "CPU", "target", "note");
     Row("BuildSearchTexts", build, "<= 1 s");
+    Row("  fresh memory of that size", floor, "", u"the floor on this machine"_s);
     SizeRow("  search texts per article", double(texts.ByteSize()) / n, "",
             u"resident set grew by %1 B per article"_s.arg(buildRss * 1048576.0 / n, 0, 'f', 0));
     SizeRow("  + view per article", double(texts.ByteSize()) / n + double(sizeof(TDnArticle *)),

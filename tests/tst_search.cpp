@@ -609,21 +609,27 @@ void TestSearch::sortMatchesCompareKeys_data()
 {
     QTest::addColumn<int>("col");
     QTest::addColumn<bool>("desc");
+    QTest::addColumn<int>("count");
     for (const TDnCol c : {dcListenpreis, dcRabatt, dcKurztext1, dcKurztext})
         for (const bool d : {false, true})
-            QTest::addRow("%s %s", qPrintable(ColName(c)), d ? "desc" : "asc") << int(c) << d;
+            QTest::addRow("%s %s", qPrintable(ColName(c)), d ? "desc" : "asc")
+                << int(c) << d << 40000;
+    // Enough items for several rounds of merging.
+    QTest::newRow("many, price") << int(dcListenpreis) << true << 140000;
+    QTest::newRow("many, text") << int(dcKurztext) << false << 140000;
 }
 
 void TestSearch::sortMatchesCompareKeys()
 {
     QFETCH(int, col);
     QFETCH(bool, desc);
+    QFETCH(int, count);
     TDnCatalog cat;
     QRandomGenerator rng(4711);
     const QStringList texts{QString(), u"a"_s,  u"A"_s,  u"ab"_s, u"Ab"_s, u"_"_s, u"Z"_s,
                             u"z"_s,    u"Öl"_s, u"öl"_s, u"ß"_s,  u"€"_s,  u"😀"_s, u"\uff01"_s};
     const double prices[] = {-1, 0, 1, 2.5, 2.5, 100, 0.0001, 1e9, 99.99};
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < count; ++i) {
         TDnArticle &a = AddPriced(cat, QString::number(i), prices[rng.bounded(9)]);
         a.Kurztext1 = texts[rng.bounded(int(texts.size()))];
         a.Kurztext2 = texts[rng.bounded(int(texts.size()))];
