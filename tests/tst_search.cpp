@@ -111,6 +111,7 @@ private slots:
     void sortLongTexts();
     void sortMatchesCompareKeys_data();
     void sortMatchesCompareKeys();
+    void sortEveryColumn();
 };
 
 void TestSearch::searchText_data()
@@ -655,6 +656,31 @@ void TestSearch::sortMatchesCompareKeys()
     for (size_t i = 0; i < keys.size(); ++i)
         if (view[i] != keys[i].A)
             QFAIL(qPrintable(u"position %1 differs"_s.arg(i)));
+}
+
+// Every column, both directions, on articles that fill every field in different ways.
+void TestSearch::sortEveryColumn()
+{
+    TDnCatalog cat;
+    BuildSampleCatalog(cat);
+    BuildSampleCatalog(cat); // every value twice: equal keys keep their order
+    for (const TDnCol col : AllColumns())
+        for (const bool desc : {false, true}) {
+            std::vector<TDnArticle *> view = ArticleList(cat);
+            std::reverse(view.begin(), view.end());
+            std::vector<TKey> keys;
+            for (size_t i = 0; i < view.size(); ++i) {
+                keys.push_back(SortKey(cat, *view[i], col));
+                keys.back().Idx = int(i);
+            }
+            const bool num = NumericCols.Has(col);
+            std::sort(keys.begin(), keys.end(), [&](const TKey &l, const TKey &r) {
+                return CompareKeys(l, r, desc, num) < 0;
+            });
+            SortArticles(cat, view, col, desc);
+            for (size_t i = 0; i < keys.size(); ++i)
+                QVERIFY2(view[i] == keys[i].A, qPrintable(ColName(col)));
+        }
 }
 
 QTEST_GUILESS_MAIN(TestSearch)
