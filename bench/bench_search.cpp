@@ -189,9 +189,10 @@ int main(int argc, char **argv)
     Row("filter \"Schelle Q1099\"", filterRare, "", u"%1 hits"_s.arg(rareHits));
     Row("BuildLangSearchTexts", langBuild, "", u"long texts assembled on the way"_s);
     Row("  again, long texts cached", langCached, "");
+    // The long texts' own size: the catalog's cached QStrings, two bytes per character.
     SizeRow("  long-text part per article", double(lang.ByteSize() - texts.ByteSize()) / n,
-            qPrintable(u"<= %1 B"_s.arg(double(langChars) / n, 0, 'f', 0)),
-            u"long texts %1 chars per article; resident set grew by %2 B"_s
+            qPrintable(u"<= %1 B"_s.arg(double(langChars) * 2 / n, 0, 'f', 0)),
+            u"long texts %1 chars per article; resident set grew by %2 B (caches included)"_s
                 .arg(double(langChars) / n, 0, 'f', 0)
                 .arg(langRss * 1048576.0 / n, 0, 'f', 0));
     Row("filter with long texts", langFilter, "<= 0.400 s", u"%1 hits"_s.arg(langHits));
