@@ -451,6 +451,20 @@ void BuildSegments(TSearchTexts::TStore &store, qsizetype n, size_t bytesPerText
     store.N = n;
 }
 
+void PrefetchArticle(const TDnArticle &a)
+{
+    const char *p = reinterpret_cast<const char *>(&a);
+    for (size_t off = 0; off < sizeof(TDnArticle); off += 64)
+        __builtin_prefetch(p + off);
+}
+
+void PrefetchFields(const TDnArticle &a)
+{
+    for (const QString *f : {&a.ArtNr, &a.Kurztext1, &a.Kurztext2, &a.EAN, &a.Matchcode,
+                             &a.Hersteller, &a.HerstArtNr, &a.HerstTyp, &a.AltArtNr, &a.HWG, &a.WG})
+        __builtin_prefetch(f->constData());
+}
+
 // WGText and HWGText of the groups met so far: each builds a key and copies a shared string, and
 // the articles of a catalog fall into a few hundred groups.
 class TGroupTexts
@@ -483,6 +497,11 @@ TSearchTexts BuildSearchTexts(const TDnCatalog &cat)
             static constexpr char16_t sep[] = {kSep, 0};
             const QStringView s(sep);
             for (qsizetype i = from; i < to; ++i) {
+                // The articles and their strings lie all over the heap: fetch them ahead.
+                if (i + 8 < to)
+                    PrefetchArticle(*cat.Articles[size_t(i + 8)]);
+                if (i + 4 < to)
+                    PrefetchFields(*cat.Articles[size_t(i + 4)]);
                 const TDnArticle &a = *cat.Articles[size_t(i)];
                 const auto &[wgText, hwgText] = groups.Of(cat, a);
                 // TDnArticle::Kurztext without its copy (the tests hold both forms equal).
