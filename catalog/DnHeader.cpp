@@ -1,6 +1,7 @@
 // Header records: DATANORM 5 as ";" fields, DATANORM 4 in fixed columns.
 #include "catalog/DatanormModel.h"
 #include "catalog/DnFields.h"
+#include "catalog/DnHeader.h"
 #include "catalog/DnText.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -1,20 +1,11 @@
+#include "CatalogTestAccess.h"
 #include "catalog/DatanormModel.h"
+#include "catalog/DnHeader.h"
 
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 
-struct TDnCatalogTestAccess
-{
-    static void Vorlauf(TDnCatalog &c, const QString &line, TDnSourceInfo &info)
-    {
-        c.ParseVorlauf(line, info);
-    }
-    static void Record(TDnCatalog &c, TDnFormat f, const QString &line, TDnSourceInfo &info)
-    {
-        c.ParseRecord(f, line, info);
-    }
-};
 using Access = TDnCatalogTestAccess;
 
 namespace {

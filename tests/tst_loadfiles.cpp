@@ -1,6 +1,7 @@
 // Loading a delivery: gathering files and ZIP entries, load order, progress shares, header values,
 // summary lines and failures.
 #include "catalog/DatanormModel.h"
+#include "catalog/DnReader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,6 @@
 // Companion files of an opened DATANORM or DATPREIS file.
 #include "catalog/DatanormModel.h"
+#include "catalog/DnReader.h"
 
 #include <QDir>
 #include <QFile>
