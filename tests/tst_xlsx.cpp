@@ -579,11 +579,7 @@ void TestXlsx::refusesWithoutColumns()
     BuildXlsxCatalog(cat);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"alt.xlsx"_s);
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("alter Inhalt");
-    }
+    QVERIFY(WriteOldFile(path, QByteArray("alter Inhalt")));
     TCsvOptions o = TCsvOptions::Default(); // no columns
     try {
         ExportArticles(cat, ArticleList(cat), path, o);
@@ -621,11 +617,7 @@ void TestXlsx::refusesTooManyRows()
     const std::vector<TDnArticle *> list(size_t(articles), &a);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"alt.xlsx"_s);
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("alter Inhalt");
-    }
+    QVERIFY(WriteOldFile(path, QByteArray("alter Inhalt")));
     TCsvOptions o = XlsxOptions(header, lmJoin);
     try {
         WriteXlsx(cat, list, path, o);
@@ -644,11 +636,7 @@ void TestXlsx::replacesExistingFile()
     BuildXlsxCatalog(cat);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"alt.xlsx"_s);
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(200000, 'X'));
-    }
+    QVERIFY(WriteOldFile(path, QByteArray(200000, 'X')));
     WriteXlsx(cat, ArticleList(cat), path, XlsxOptions(true, lmJoin));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
