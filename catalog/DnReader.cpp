@@ -285,9 +285,9 @@ template <typename TRead> qint64 AppendProbe(QByteArray &data, qsizetype filled,
     return got;
 }
 
-// Reads through read(p, n) until it returns 0; hint is the expected size, only a first guess
-// (it may change, special files say 0, a damaged archive may state anything). A negative return
-// is an error: fail() throws.
+// Reads through read(p, n) until it returns 0; hint is the expected size, only a first guess (a
+// file may grow while it is read, a damaged archive may state anything). A negative return is
+// an error: fail() throws.
 template <typename TRead, typename TFail>
 QByteArray ReadToEnd(qsizetype hint, TRead read, TFail fail)
 {
