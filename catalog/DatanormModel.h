@@ -127,7 +127,7 @@ using TDnTextStore = QHash<QString, TDnLines>;
 struct TDnRecordContext; // catalog/DnFields.h
 struct TSrc;             // catalog/DnReader.h
 
-struct TDnCatalogTestAccess; // defined by the tests that drive the private reading steps
+struct TDnCatalogTestAccess; // tests/CatalogTestAccess.h: the tests' way to the private steps
 
 class TDnCatalog
 {
