@@ -1,22 +1,15 @@
 // Small catalogs built directly in memory for the column, cell-value and writer tests.
 #pragma once
 
+#include "CatalogTestAccess.h"
 #include "catalog/DatanormModel.h"
 #include "export/DnExport.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <memory>
 #include <vector>
-
-struct TDnCatalogTestAccess
-{
-    static QHash<QString, QString> &HWG(TDnCatalog &c) { return c.FHWG; }
-    static QHash<QString, QString> &WG(TDnCatalog &c) { return c.FWG; }
-    static QHash<QString, TDnRabatt> &Rabatt(TDnCatalog &c) { return c.FRabatt; }
-    static QHash<QString, QString> &Bilder(TDnCatalog &c) { return c.FBilder; }
-    static TDnTextStore &Texts(TDnCatalog &c) { return c.FTexts; }
-};
 
 inline TDnArticle &AddArticle(TDnCatalog &cat, const QString &artNr)
 {
@@ -41,6 +34,13 @@ inline void SetLangtext(TDnCatalog &cat, TDnArticle &a, const QString &key,
     for (const QString &line : lines)
         block.append(TDnLine{no++, line});
     TDnCatalogTestAccess::Texts(cat).insert(key, block);
+}
+
+// An existing file where an export is about to write; false when it cannot be written.
+inline bool WriteOldFile(const QString &path, const QByteArray &data)
+{
+    QFile old(path);
+    return old.open(QIODevice::WriteOnly) && old.write(data) == data.size();
 }
 
 inline std::vector<TDnCol> AllColumns()

@@ -1,6 +1,7 @@
 // Loading a delivery: gathering files and ZIP entries, load order, progress shares, header values,
 // summary lines and failures.
 #include "catalog/DatanormModel.h"
+#include "catalog/DnReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QTest>
 
 #include <zip.h>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -169,6 +172,12 @@ void TstLoadFiles::loadOrder()
     c.LoadFiles(paths);
     QCOMPARE(SourceNames(c), (QStringList{u"DATANORM.001"_s, u"DATANORM.002"_s, u"DATANORM.RAB"_s,
                                           u"DATANORM.WRG"_s, u"DATPREIS.001"_s}));
+
+    // Within a class, names are compared with letters folded to upper case: "_" after "A".
+    TDnCatalog folded;
+    folded.LoadFiles(
+        {WriteFile(dir, u"DATANORM_X.001"_s, small), WriteFile(dir, u"datanorma.001"_s, small)});
+    QCOMPARE(SourceNames(folded), (QStringList{u"datanorma.001"_s, u"DATANORM_X.001"_s}));
 }
 
 void TstLoadFiles::zipEntries()
@@ -366,6 +375,14 @@ void TstLoadFiles::failures_data()
     QTest::addColumn<QString>("message"); // start of the message; %1 is the temporary folder
     QTest::newRow("missing file") << u"missing"_s << u"Datei nicht gefunden: %1/FEHLT.001"_s;
     QTest::newRow("folder") << u"folder"_s << u"%1/ORDNER ist ein Ordner"_s;
+    // Reading would block for ever (a pipe) or never end (a device).
+    QTest::newRow("named pipe") << u"fifo"_s << u"%1/ROHR.001 ist keine reguläre Datei"_s;
+    QTest::newRow("named pipe as zip")
+        << u"fifo zip"_s << u"%1/lieferung.zip ist keine reguläre Datei"_s;
+    QTest::newRow("link to a named pipe")
+        << u"fifo link"_s << u"%1/LINK.001 ist keine reguläre Datei"_s;
+    QTest::newRow("/dev/zero") << u"/dev/zero"_s << u"/dev/zero ist keine reguläre Datei"_s;
+    QTest::newRow("/dev/null") << u"/dev/null"_s << u"/dev/null ist keine reguläre Datei"_s;
     QTest::newRow("missing zip") << u"missing zip"_s << u"Datei nicht gefunden: %1/fehlt.zip"_s;
     QTest::newRow("not a zip") << u"not a zip"_s
                                << u"ZIP-Archiv %1/DATANORM.zip ist beschädigt: "_s;
@@ -387,6 +404,17 @@ void TstLoadFiles::failures()
     } else if (what == u"folder"_s) {
         path = dir.filePath(u"ORDNER"_s);
         QDir().mkpath(path);
+    } else if (what.startsWith(u"fifo"_s)) {
+        const QString fifo =
+            dir.filePath(what == u"fifo zip"_s ? u"lieferung.zip"_s : u"ROHR.001"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        path = fifo;
+        if (what == u"fifo link"_s) {
+            path = dir.filePath(u"LINK.001"_s);
+            QVERIFY(QFile::link(fifo, path));
+        }
+    } else if (what.startsWith(u"/dev/"_s)) {
+        path = what;
     } else if (what == u"missing zip"_s) {
         path = dir.filePath(u"fehlt.zip"_s);
     } else if (what == u"not a zip"_s) {
@@ -411,7 +439,8 @@ void TstLoadFiles::failures()
         c.LoadFiles({path});
         QFAIL("no error");
     } catch (const EDnError &e) {
-        const QString expected = message.arg(QDir::toNativeSeparators(dir.path()));
+        const QString expected =
+            message.contains(u"%1"_s) ? message.arg(QDir::toNativeSeparators(dir.path())) : message;
         QVERIFY2(e.Message().startsWith(expected), qPrintable(e.Message()));
         QVERIFY(e.Message().size() >= expected.size());
     }

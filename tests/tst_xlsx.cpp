@@ -1,6 +1,7 @@
 // XLSX export: exact bytes of every package part, the ZIP container (read back with libzip),
 // XML text escaping, limits, file replacement, and a check by an independent reader (openpyxl).
 #include "ExportFixture.h"
+#include "export/DnXlsx.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -146,6 +147,26 @@ std::vector<TZipEntry> ReadZip(const QByteArray &bytes, QString &error)
     return out;
 }
 
+// The package parts of the workbook the export writes, in archive order.
+struct TXlsxPart
+{
+    QString Name;
+    QByteArray Data;
+};
+
+std::vector<TXlsxPart> WorkbookParts(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
+                                     const TCsvOptions &opts, const QDateTime &createdUtc)
+{
+    QString error;
+    const auto entries = ReadZip(BuildXlsx(cat, articles, opts, createdUtc), error);
+    if (!error.isEmpty())
+        qFatal("workbook cannot be read back: %s", qPrintable(error));
+    std::vector<TXlsxPart> parts;
+    for (const TZipEntry &e : entries)
+        parts.push_back({e.Name, e.Data});
+    return parts;
+}
+
 QString FindPythonWithOpenpyxl()
 {
     for (const QString &candidate : {u"/usr/bin/python3"_s, u"python3"_s}) {
@@ -235,7 +256,7 @@ void TestXlsx::fixedParts()
 {
     TDnCatalog cat;
     BuildXlsxCatalog(cat);
-    const auto parts = BuildXlsxParts(cat, ArticleList(cat), XlsxOptions(true, lmJoin), kStamp);
+    const auto parts = WorkbookParts(cat, ArticleList(cat), XlsxOptions(true, lmJoin), kStamp);
     QCOMPARE(parts.size(), size_t(7));
     const QStringList names{u"[Content_Types].xml"_s,        u"_rels/.rels"_s,
                             u"docProps/core.xml"_s,          u"xl/workbook.xml"_s,
@@ -325,13 +346,13 @@ void TestXlsx::corePropertiesEscapeTitle()
     AddArticle(cat, u"1"_s);
     TCsvOptions o = XlsxOptions(false, lmJoin);
     const QDateTime late(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::UTC);
-    const QByteArray core = BuildXlsxParts(cat, ArticleList(cat), o, late)[2].Data;
+    const QByteArray core = WorkbookParts(cat, ArticleList(cat), o, late)[2].Data;
     QVERIFY(core.contains("<dc:title>DATANORM  </dc:title>"));
     QVERIFY(core.contains(">1999-12-31T23:59:59Z</dcterms:created>"));
     // The local time of the moment is turned into UTC.
     const QDateTime local(QDate(2025, 7, 1), QTime(12, 0, 0), Qt::OffsetFromUTC, 7200);
     QVERIFY(
-        BuildXlsxParts(cat, ArticleList(cat), o, local)[2].Data.contains(">2025-07-01T10:00:00Z<"));
+        WorkbookParts(cat, ArticleList(cat), o, local)[2].Data.contains(">2025-07-01T10:00:00Z<"));
 }
 
 void TestXlsx::workbookFilterRange_data()
@@ -357,7 +378,7 @@ void TestXlsx::workbookFilterRange()
         AddArticle(cat, QString::number(i));
     TCsvOptions o = XlsxOptions(header, lmJoin);
     o.Cols.assign(size_t(cols), dcArtNr);
-    const QByteArray wb = BuildXlsxParts(cat, ArticleList(cat), o, kStamp)[3].Data;
+    const QByteArray wb = WorkbookParts(cat, ArticleList(cat), o, kStamp)[3].Data;
     if (definedName.isEmpty())
         QVERIFY(!wb.contains("definedName"));
     else
@@ -419,7 +440,7 @@ void TestXlsx::worksheet()
     const std::vector<TDnArticle *> list =
         articles ? ArticleList(cat) : std::vector<TDnArticle *>{};
     const auto parts =
-        BuildXlsxParts(cat, list, XlsxOptions(header, TLangtextMode(mode), perUnit), kStamp);
+        WorkbookParts(cat, list, XlsxOptions(header, TLangtextMode(mode), perUnit), kStamp);
     QCOMPARE(parts[6].Data, expected);
 }
 
@@ -430,7 +451,7 @@ void TestXlsx::allColumnsWidthsAndLetters()
     TCsvOptions o = XlsxOptions(true, lmJoin);
     o.Cols = AllColumns();
     const QByteArray sheet =
-        BuildXlsxParts(cat, {cat.Articles[0].get(), cat.Articles[6].get()}, o, kStamp)[6].Data;
+        WorkbookParts(cat, {cat.Articles[0].get(), cat.Articles[6].get()}, o, kStamp)[6].Data;
 
     const char *widths[DnColCount] = {
         "18.5", "40.0", "40.0", "66.2", "80.0", "80.0", "8.0",  "9.2",  "8.0",  "14.8",
@@ -465,18 +486,15 @@ void TestXlsx::zipContainer()
 {
     TDnCatalog cat;
     BuildXlsxCatalog(cat);
-    const auto parts = BuildXlsxParts(cat, ArticleList(cat), XlsxOptions(true, lmJoin), kStamp);
-    const QByteArray zip = BuildZip(parts, kStamp);
+    const QByteArray zip = BuildXlsx(cat, ArticleList(cat), XlsxOptions(true, lmJoin), kStamp);
     QVERIFY(zip.startsWith("PK\x03\x04"));
     QString error;
     const auto entries = ReadZip(zip, error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QCOMPARE(entries.size(), parts.size());
-    for (size_t i = 0; i < parts.size(); ++i) {
-        QCOMPARE(entries[i].Name, parts[i].Name);
-        QCOMPARE(entries[i].Method, int(ZIP_CM_DEFLATE));
-        QCOMPARE(entries[i].Data, parts[i].Data);
-    }
+    QCOMPARE(entries.size(), size_t(7));
+    for (const TZipEntry &e : entries)
+        QCOMPARE(e.Method, int(ZIP_CM_DEFLATE));
+    const auto parts = WorkbookParts(cat, ArticleList(cat), XlsxOptions(true, lmJoin), kStamp);
 
     // The written file holds the same package.
     QTemporaryDir dir;
@@ -504,22 +522,22 @@ void TestXlsx::largeSheetRoundTrips()
     }
     TCsvOptions o = XlsxOptions(true, lmJoin);
     o.Cols = {dcArtNr, dcKurztext1, dcListenpreis, dcPE};
-    const auto parts = BuildXlsxParts(cat, ArticleList(cat), o, kStamp);
-    QVERIFY(parts[6].Data.size() > 4 * 1024 * 1024);
-    const QByteArray zip = BuildZip(parts, kStamp);
+    const QByteArray zip = BuildXlsx(cat, ArticleList(cat), o, kStamp);
     QString error;
     const auto entries = ReadZip(zip, error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(entries.size(), size_t(7));
-    QVERIFY(entries[6].Data == parts[6].Data);
+    const QByteArray &sheet = entries[6].Data;
+    QVERIFY(sheet.size() > 4 * 1024 * 1024);
+    QVERIFY(sheet.endsWith("</worksheet>"));
     // Compression still works across the block joins.
-    QVERIFY(zip.size() < parts[6].Data.size() / 5);
+    QVERIFY(zip.size() < sheet.size() / 5);
 }
 
 void TestXlsx::writtenSheetEqualsBuiltSheet()
 {
-    // The file's sheet is built and deflated in chunks on several threads; it must equal the
-    // sheet built in one piece.
+    // The file's sheet is built and deflated in chunks on several threads; its rows must come
+    // in order, every one once, and the file must hold what the workbook builder gives.
     TDnCatalog cat;
     for (int i = 0; i < 30000; ++i) {
         TDnArticle &a = AddArticle(cat, u"N%1"_s.arg(i));
@@ -541,11 +559,18 @@ void TestXlsx::writtenSheetEqualsBuiltSheet()
     const auto entries = ReadZip(f.readAll(), error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(entries.size(), size_t(7));
-    const QByteArray built = BuildXlsxParts(cat, ArticleList(cat), o, kStamp)[6].Data;
+    const QByteArray built = WorkbookParts(cat, ArticleList(cat), o, kStamp)[6].Data;
     QCOMPARE(entries[6].Name, u"xl/worksheets/sheet1.xml"_s);
     QCOMPARE(entries[6].Data.size(), built.size());
     QVERIFY(entries[6].Data == built);
-    QVERIFY(built.contains("<row r=\"30001\">"));
+    qsizetype at = 0;
+    for (int row = 1; row <= 30001; ++row) {
+        const QByteArray tag = "<row r=\"" + QByteArray::number(row) + "\">";
+        const qsizetype found = built.indexOf(tag, at);
+        QVERIFY2(found >= at, tag.constData());
+        at = found + tag.size();
+    }
+    QVERIFY(!built.contains("<row r=\"30002\">"));
 }
 
 void TestXlsx::refusesWithoutColumns()
@@ -554,11 +579,7 @@ void TestXlsx::refusesWithoutColumns()
     BuildXlsxCatalog(cat);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"alt.xlsx"_s);
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("alter Inhalt");
-    }
+    QVERIFY(WriteOldFile(path, QByteArray("alter Inhalt")));
     TCsvOptions o = TCsvOptions::Default(); // no columns
     try {
         ExportArticles(cat, ArticleList(cat), path, o);
@@ -596,11 +617,7 @@ void TestXlsx::refusesTooManyRows()
     const std::vector<TDnArticle *> list(size_t(articles), &a);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"alt.xlsx"_s);
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("alter Inhalt");
-    }
+    QVERIFY(WriteOldFile(path, QByteArray("alter Inhalt")));
     TCsvOptions o = XlsxOptions(header, lmJoin);
     try {
         WriteXlsx(cat, list, path, o);
@@ -619,11 +636,7 @@ void TestXlsx::replacesExistingFile()
     BuildXlsxCatalog(cat);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"alt.xlsx"_s);
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(200000, 'X'));
-    }
+    QVERIFY(WriteOldFile(path, QByteArray(200000, 'X')));
     WriteXlsx(cat, ArticleList(cat), path, XlsxOptions(true, lmJoin));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
