@@ -2,11 +2,11 @@
 
 #include "app/uIniFile.h"
 #include "catalog/DatanormModel.h"
+#include "export/DnWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -105,22 +105,9 @@ void TAppSettings::Save()
     ini.WriteInteger(SecCsv, u"Dateiformat", ExportFormat);
 
     // Written beside the file and renamed over it: a crash or a full disk leaves the old file.
-    // Unbuffered, so that a short write is seen here and not lost in the flush on commit.
-    const QByteArray bytes = ini.ToBytes();
-    QSaveFile f(FFileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        ThrowWriteError(FFileName, f.errorString());
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            const QString reason = f.errorString();
-            f.cancelWriting();
-            ThrowWriteError(FFileName, reason);
-        }
-        done += n;
-    }
-    if (!f.commit())
-        ThrowWriteError(FFileName, f.errorString());
+    QString reason;
+    if (!ReplaceFile(FFileName, ini.ToBytes(), reason))
+        ThrowWriteError(FFileName, reason);
 }
 
 TAppSettings &Settings()

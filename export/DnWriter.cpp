@@ -17,19 +17,37 @@ void AppendUtf8(QByteArray &out, QStringView text)
         [](char16_t) { return true; });
 }
 
+bool ReplaceFile(const QString &fileName, const QByteArray &data, QString &reason)
+{
+    // Unbuffered: QSaveFile::commit() does not report a write error of its final flush, so a
+    // short write must be seen here, or a full disk would leave a cut-off file and success.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        reason = file.errorString();
+        return false;
+    }
+    for (qsizetype done = 0; done < data.size();) {
+        const qint64 n = file.write(data.constData() + done, data.size() - done);
+        if (n <= 0) {
+            reason = file.errorString();
+            file.cancelWriting();
+            return false;
+        }
+        done += qsizetype(n);
+    }
+    if (!file.commit()) {
+        reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 void SaveFileAtomically(const QString &fileName, const QByteArray &data)
 {
-    const QString shown = QDir::toNativeSeparators(fileName);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EDnError(
-            u"Die Datei „%1“ kann nicht angelegt werden: %2"_s.arg(shown, file.errorString()));
-    if (file.write(data) != data.size())
-        throw EDnError(
-            u"Fehler beim Schreiben der Datei „%1“: %2"_s.arg(shown, file.errorString()));
-    if (!file.commit())
-        throw EDnError(
-            u"Die Datei „%1“ kann nicht gespeichert werden: %2"_s.arg(shown, file.errorString()));
+    QString reason;
+    if (!ReplaceFile(fileName, data, reason))
+        throw EDnError(u"Die Datei „%1“ kann nicht gespeichert werden: %2"_s.arg(
+            QDir::toNativeSeparators(fileName), reason));
 }
 
 qsizetype ExportChunks(size_t count)

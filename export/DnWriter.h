@@ -63,6 +63,9 @@ void AppendUtf8(QByteArray &out, QStringView text);
 // Writes the bytes to a temporary file beside the target and renames it over the target;
 // throws EDnError naming the problem.
 void SaveFileAtomically(const QString &fileName, const QByteArray &data);
+// The same without the message: false and the file layer's reason when the file could not be
+// replaced; the old file is then left as it was.
+bool ReplaceFile(const QString &fileName, const QByteArray &data, QString &reason);
 
 // Articles per chunk when rows are built on several threads.
 constexpr qsizetype ExportChunkRows = 8192;

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -53,6 +56,7 @@ private slots:
     void allColumns();
     void replacesExistingFile();
     void failureNamesTheProblem();
+    void fullDiskKeepsOldFile();
     void exportDispatchesByFormat();
     void manyArticlesInOrder();
 };
@@ -272,6 +276,46 @@ void TestCsv::failureNamesTheProblem()
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{u"ordner.csv"_s});
+}
+
+// A disk that fills up while the file is written: a small export must fail as loudly as a large
+// one (a short write lost in the final flush would report success with a cut-off file).
+void TestCsv::fullDiskKeepsOldFile()
+{
+#ifdef RLIMIT_FSIZE
+    TDnCatalog cat;
+    BuildCsvCatalog(cat);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"alt.csv"_s);
+    const QByteArray old(30, 'X');
+    QVERIFY(WriteOldFile(path, old));
+    TCsvOptions o = TCsvOptions::Default();
+    o.FileFormat = efCsv;
+    o.Cols = AllColumns();
+
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 40;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        WriteCsv(cat, ArticleList(cat), path, o);
+    } catch (const EDnError &e) {
+        message = e.Message();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY2(message.contains(u"alt.csv"_s), qPrintable(message));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"alt.csv"_s});
+#else
+    QSKIP("needs a file-size limit");
+#endif
 }
 
 void TestCsv::exportDispatchesByFormat()
