@@ -19,14 +19,12 @@ QString OneLine(const QString &s)
 }
 } // namespace
 
-bool TIniFile::DecodeUtf8(const QByteArray &bytes, QString &text)
+QString TIniFile::DecodeUtf8(const QByteArray &bytes)
 {
-    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QByteArrayView v(bytes);
     if (v.startsWith("\xEF\xBB\xBF"))
         v = v.sliced(3);
-    text = dec.decode(v);
-    return !dec.hasError();
+    return QString::fromUtf8(v);
 }
 
 void TIniFile::Parse(QStringView text)

@@ -12,8 +12,10 @@
 class TIniFile
 {
 public:
-    // Decodes UTF-8 (a leading byte-order mark is skipped); false for bytes that are no UTF-8.
-    static bool DecodeUtf8(const QByteArray &bytes, QString &text);
+    // Decodes UTF-8 (a leading byte-order mark is skipped). Bytes that are no UTF-8 (a file
+    // edited in another character set) become U+FFFD, so the rest of the file is still read and
+    // kept on the next save.
+    static QString DecodeUtf8(const QByteArray &bytes);
 
     // Replaces the content by the lines of text.
     void Parse(QStringView text);

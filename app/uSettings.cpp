@@ -23,8 +23,8 @@ const QString SecAllgemein = u"Allgemein"_s;
 const QString SecTabelle = u"Tabelle"_s;
 const QString SecCsv = u"CSV"_s;
 
-// The file as INI structure; false when it is missing, unreadable or no UTF-8 text (a file we
-// cannot make sense of counts as no file, so that the program still starts with its defaults).
+// The file as INI structure; false when it is missing or unreadable (such a file counts as no
+// file, so that the program still starts with its defaults).
 bool ReadIni(const QString &fileName, TIniFile &ini)
 {
     if (!QFileInfo::exists(fileName))
@@ -35,10 +35,7 @@ bool ReadIni(const QString &fileName, TIniFile &ini)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return false;
-    QString text;
-    if (!TIniFile::DecodeUtf8(bytes, text))
-        return false;
-    ini.Parse(text);
+    ini.Parse(TIniFile::DecodeUtf8(bytes));
     return true;
 }
 

@@ -114,8 +114,8 @@ private slots:
     void pathsRoundTrip();
     void lineBreakInValueKeepsFileStructure();
     void symbolicLinkIsFollowed();
-    void unreadableFileCountsAsNoFile_data();
-    void unreadableFileCountsAsNoFile();
+    void undecodableBytesKeepTheRest_data();
+    void undecodableBytesKeepTheRest();
     void saveFailsOnDirectoryAtFilePath();
     void saveFailsWhenFolderCannotExist();
     void saveFailsInReadOnlyFolderAndKeepsOldFile();
@@ -426,26 +426,35 @@ void TstSettings::symbolicLinkIsFollowed()
     QVERIFY(f.readAll().contains("\nTrennzeichen=1\n"));
 }
 
-void TstSettings::unreadableFileCountsAsNoFile_data()
+void TstSettings::undecodableBytesKeepTheRest_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::newRow("invalid UTF-8") << QByteArray("[CSV]\nTrennzeichen=2\nLangtext=\xFF\xFE\n");
-    QTest::newRow("Latin-1 umlaut") << QByteArray("[Allgemein]\nLetzterOrdner=/M\xFCller\n"
-                                                  "ZugehoerigeDateien=0\n");
-    QTest::newRow("truncated sequence")
-        << QByteArray("[Allgemein]\nZugehoerigeDateien=0\n\xE2\x82");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("invalid UTF-8") << QByteArray("[CSV]\nTrennzeichen=2\nLangtext=\xFF\xFE\n")
+                                   << u"CsvDelimiter"_s << QVariant(2);
+    QTest::newRow("Latin-1 umlaut")
+        << QByteArray("[Allgemein]\nLetzterOrdner=/M\xFCller\nZugehoerigeDateien=0\n")
+        << u"LastDir"_s << QVariant(u"/M\uFFFDller"_s);
+    QTest::newRow("truncated sequence") << QByteArray("[Allgemein]\nZugehoerigeDateien=0\n\xE2\x82")
+                                        << u"LoadRelated"_s << QVariant(false);
 }
 
-void TstSettings::unreadableFileCountsAsNoFile()
+// A file edited in another character set is still read: only the bytes that are no UTF-8 are
+// lost, and the next save keeps every other value.
+void TstSettings::undecodableBytesKeepTheRest()
 {
     QFETCH(QByteArray, file);
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
     WriteIni(file);
-    CheckDefaults(Settings());
+    QCOMPARE(FieldValue(Settings(), field), value);
 
-    // The next save replaces the garbage with a proper file.
-    Settings().LoadRelated = false;
+    Settings().SearchLangtext = true;
     Settings().Save();
-    QCOMPARE(ReadIni(), FreshFile);
+    ResetSettings();
+    QCOMPARE(FieldValue(Settings(), field), value);
+    QCOMPARE(Settings().SearchLangtext, true);
 }
 
 void TstSettings::saveFailsOnDirectoryAtFilePath()
