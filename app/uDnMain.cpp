@@ -127,6 +127,8 @@ void SetPixelFont(QWidget *w, int size, bool bold = false)
 void AddToRow(QHBoxLayout *row, QWidget *w, int width, int left, int top, int right, int bottom)
 {
     w->setFixedSize(width, Look::ToolbarHeight - top - bottom);
+    // Labels ignore their size hint elsewhere; in the row every control keeps its width.
+    w->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addSpacing(left);
     row->addWidget(w, 0, Qt::AlignVCenter);
     row->addSpacing(right);

@@ -144,6 +144,7 @@ private slots:
     void cleanup();
 
     void initialState();
+    void toolbarInOrder();
     void savedSettingsShown();
     void shortcutsFromSearchBox_data();
     void shortcutsFromSearchBox();
@@ -302,6 +303,26 @@ void TstMainWindow::initialState()
 
     // Building the window saved nothing.
     QVERIFY(!QFile::exists(Settings().FileName()));
+}
+
+// The toolbar keeps its controls side by side, in order, none hidden behind another.
+void TstMainWindow::toolbarInOrder()
+{
+    TFrmMain w;
+    w.tmrStart->stop();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QStringList order{u"btnOpen"_s,   u"btnExport"_s, u"btnCols"_s, u"btnLog"_s,
+                            u"lblSearch"_s, u"edtSearch"_s, u"chkLang"_s};
+    int right = -1;
+    for (const QString &name : order) {
+        auto *c = w.findChild<QWidget *>(name);
+        QVERIFY2(c && c->isVisible(), qPrintable(name));
+        const QRect r(c->mapTo(&w, QPoint(0, 0)), c->size());
+        QVERIFY2(r.width() > 0 && r.left() > right, qPrintable(name));
+        right = r.right();
+    }
+    QCOMPARE(w.findChild<QLabel *>(u"lblSearch"_s)->text(), u"Suchen:"_s);
 }
 
 void TstMainWindow::savedSettingsShown()
