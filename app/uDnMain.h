@@ -119,6 +119,15 @@ protected:
 
 private:
     TDnGridModel *FModel = nullptr;
+
+public:
+    // ---- load and command support (uDnMainLoad.cpp, uDnMainCommands.cpp) --------------------
+    // Lives exactly as long as the window. A load holds it weakly: once it has expired the load
+    // stops at its next progress report and its completion only frees the catalog.
+    std::shared_ptr<int> FLoadToken = std::make_shared<int>(0);
+    // The start timer's work for the given command line (argument 0 is the program): opens the
+    // existing files it names, or shows the open dialog when there are none.
+    void OpenCommandLine(const QStringList &arguments);
 };
 
 // The main window (set before its constructor runs, never cleared) and whether it still lives.
