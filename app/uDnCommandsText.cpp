@@ -1,5 +1,6 @@
 #include "app/uDnCommandsText.h"
 
+#include "app/uMaker.h"
 #include "catalog/DnText.h"
 
 #include <QFileInfo>
@@ -110,4 +111,16 @@ QString ReadLogText(const QStringList &log, const QString &info)
         text += u"\n…"_s;
     }
     return text;
+}
+
+QString AboutText()
+{
+    return QStringList{AppVersionText,
+                       u"DATANORM 4 und 5 einlesen, durchsuchen und als Excel- oder "
+                       u"CSV-Datei exportieren."_s,
+                       QString(),
+                       MakerName,
+                       MakerStreet + u" · "_s + MakerTown,
+                       u"Telefon "_s + MakerPhone + u" · "_s + MakerMail + u" · "_s + MakerWebShort}
+        .join(u'\n');
 }

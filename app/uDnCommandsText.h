@@ -35,3 +35,7 @@ QString ExportDoneText(qsizetype count, const QString &fileName);
 // The read-log box: "Vorlauf: " + info and an empty line when info is not empty, then every log
 // line followed by a line feed; longer than 4000 characters: the first 4000, a line feed, "…".
 QString ReadLogText(const QStringList &log, const QString &info);
+
+// The about box: program and version, what it does, an empty line, the maker's name, address,
+// and phone, e-mail and web address.
+QString AboutText();

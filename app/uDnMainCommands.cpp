@@ -2,6 +2,7 @@
 #include "app/uDnCommandsText.h"
 #include "app/uDnMain.h"
 #include "app/uExportForm.h"
+#include "app/uMaker.h"
 #include "app/uSettings.h"
 #include "app/uUIHelpers.h"
 
@@ -130,5 +131,12 @@ void TFrmMain::ColumnsClick()
     popCols->popup(btnCols->mapToGlobal(QPoint(0, btnCols->height())));
 }
 
-void TFrmMain::WebsiteClick() {}
-void TFrmMain::AboutClick() {}
+void TFrmMain::WebsiteClick()
+{
+    OpenDocument(MakerWeb);
+}
+
+void TFrmMain::AboutClick()
+{
+    ShowMessage(this, QMessageBox::Information, AboutText());
+}

@@ -1,5 +1,6 @@
 // Texts and names of the window's commands: export proposal, read log, command line, file line.
 #include "app/uDnCommandsText.h"
+#include "app/uMaker.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,7 @@ private slots:
     void commandLineFiles();
     void loadFileText_data();
     void loadFileText();
+    void aboutText();
 };
 
 void TstCommandsText::proposeExportName_data()
@@ -195,6 +197,22 @@ void TstCommandsText::loadFileText()
     QFETCH(QStringList, files);
     QFETCH(QString, expected);
     QCOMPARE(LoadFileText(files), expected);
+}
+
+void TstCommandsText::aboutText()
+{
+    const QStringList lines = AboutText().split(u'\n');
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines[0], u"QUELVO 1.1"_s);
+    QCOMPARE(
+        lines[1],
+        u"DATANORM 4 und 5 einlesen, durchsuchen und als Excel- oder CSV-Datei exportieren."_s);
+    QCOMPARE(lines[2], QString());
+    QCOMPARE(lines[3], MakerName);
+    QCOMPARE(lines[4], MakerStreet + u" · "_s + MakerTown);
+    QCOMPARE(lines[5], u"Telefon "_s + MakerPhone + u" · "_s + MakerMail + u" · "_s +
+                           MakerWeb.mid(MakerWeb.indexOf(u"://"_s) + 3));
+    QVERIFY(MakerWeb.startsWith(u"https://"_s));
 }
 
 QTEST_GUILESS_MAIN(TstCommandsText)
