@@ -128,6 +128,14 @@ public:
     // The start timer's work for the given command line (argument 0 is the program): opens the
     // existing files it names, or shows the open dialog when there are none.
     void OpenCommandLine(const QStringList &arguments);
+    // One progress report of the running load.
+    void ShowProgress(int pct, const QString &msg);
+    // Adds the seconds spent on the current step to the progress message once a step takes
+    // longer than a second, so a long step still shows that the load is alive.
+    void tmrProgressTimer();
+    QTimer *tmrProgress = nullptr; // made by the first load
+    QString FProgressMsg;          // the message of the latest report
+    qint64 FProgressMs = 0;        // when it came (LoadClockMs)
 };
 
 // The main window (set before its constructor runs, never cleared) and whether it still lives.

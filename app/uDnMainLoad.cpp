@@ -9,6 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMimeData>
 #include <QProgressBar>
@@ -24,6 +25,18 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 std::atomic<int> GPendingLoads{0};
+
+constexpr int ProgressTickMs = 250;
+
+qint64 LoadClockMs()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
 
 // One load's result, shared by the task and its completion; whoever drops it last frees the
 // catalog it still holds.
@@ -56,10 +69,8 @@ template <typename F> void QueueToMain(F &&f)
 void QueueProgress(const TLoadToken &token, int pct, const QString &msg)
 {
     QueueToMain([token, pct, msg] {
-        if (WindowWaits(token)) {
-            FrmMain->pbLoad->setValue(pct);
-            FrmMain->lblProgress->setText(msg);
-        }
+        if (WindowWaits(token))
+            FrmMain->ShowProgress(pct, msg);
     });
 }
 
@@ -147,8 +158,14 @@ void TFrmMain::StartLoad(const QStringList &files)
     lblOpen->hide();
     pnlProgress->show();
     pnlProgress->raise();
-    pbLoad->setValue(0);
-    lblProgress->setText(u"Lese …"_s);
+    ShowProgress(0, u"Lese …"_s);
+    if (!tmrProgress) {
+        tmrProgress = new QTimer(this);
+        tmrProgress->setObjectName(u"tmrProgress"_s);
+        tmrProgress->setInterval(ProgressTickMs);
+        connect(tmrProgress, &QTimer::timeout, this, &TFrmMain::tmrProgressTimer);
+    }
+    tmrProgress->start();
     btnExport->setEnabled(false);
     try {
         auto job = std::make_shared<TLoadJob>();
@@ -161,10 +178,27 @@ void TFrmMain::StartLoad(const QStringList &files)
     }
 }
 
+void TFrmMain::ShowProgress(int pct, const QString &msg)
+{
+    pbLoad->setValue(pct);
+    lblProgress->setText(msg);
+    FProgressMsg = msg;
+    FProgressMs = LoadClockMs();
+}
+
+void TFrmMain::tmrProgressTimer()
+{
+    const qint64 seconds = (LoadClockMs() - FProgressMs) / 1000;
+    if (FLoading && seconds >= 1)
+        lblProgress->setText(FProgressMsg + u' ' + QString::number(seconds) + u" s"_s);
+}
+
 void TFrmMain::LoadFinished(std::unique_ptr<TDnCatalog> C, TSearchTexts S, TDnCols WD,
                             const QString &Err)
 {
     FLoading = false;
+    if (tmrProgress)
+        tmrProgress->stop();
     pnlProgress->hide();
     if (!Err.isEmpty() || !C) {
         C.reset();
