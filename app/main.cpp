@@ -16,6 +16,7 @@ int main(int argc, char *argv[])
     try {
         QApplication app(argc, argv);
         QApplication::setApplicationName(u"QUELVO"_s);
+        SetupApplicationLook();
         QTranslator qtTranslator;
         if (qtTranslator.load(u"qtbase_de"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QApplication::installTranslator(&qtTranslator);

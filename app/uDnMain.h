@@ -6,6 +6,7 @@
 #include "export/DnExport.h"
 
 #include <QMainWindow>
+#include <QRgb>
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,8 @@
 
 class QAction;
 class QCheckBox;
+class QHBoxLayout;
+class QSplitter;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -35,18 +38,18 @@ public:
     ~TFrmMain() override;
 
     // ---- state ----------------------------------------------------------------------------
-    std::unique_ptr<TDnCatalog> Cat;      // the catalog shown; none before the first load
-    std::vector<TDnArticle *> View;       // the articles in the grid, filtered and sorted
-    TSearchTexts FSearch;                 // search text of each article (index as in Articles)
-    TSearchTexts FSearchLang;             // the same with the long texts, built on first use
-    TDnCols FWithData;                    // columns holding data in Cat
-    std::vector<TDnCol> FGridCols;        // catalog column of each grid column
-    int FSortCol = -1;                    // index into FGridCols; -1: no sort
+    std::unique_ptr<TDnCatalog> Cat; // the catalog shown; none before the first load
+    std::vector<TDnArticle *> View;  // the articles in the grid, filtered and sorted
+    TSearchTexts FSearch;            // search text of each article (index as in Articles)
+    TSearchTexts FSearchLang;        // the same with the long texts, built on first use
+    TDnCols FWithData;               // columns holding data in Cat
+    std::vector<TDnCol> FGridCols;   // catalog column of each grid column
+    int FSortCol = -1;               // index into FGridCols; -1: no sort
     bool FSortDesc = false;
-    bool FLoading = false;                // a load is running
-    QStringList FFiles;                   // the files of the latest load
-    TDnNumberFormat FDE;                  // display numbers: decimal comma, thousands point
-    TDnArticle *FCurrent = nullptr;       // the article in the detail pane
+    bool FLoading = false;          // a load is running
+    QStringList FFiles;             // the files of the latest load
+    TDnNumberFormat FDE;            // display numbers: decimal comma, thousands point
+    TDnArticle *FCurrent = nullptr; // the article in the detail pane
 
     // ---- controls (object names equal the field names) ------------------------------------
     QLabel *lblTitle = nullptr;
@@ -120,6 +123,31 @@ protected:
 private:
     TDnGridModel *FModel = nullptr;
 
+    // ---- layout helpers and grid wiring ----------------------------------------------------
+public:
+    QLabel *lblFooter = nullptr;
+    QWidget *pnlDetail = nullptr;
+    QSplitter *splDetail = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    using THandler = void (TFrmMain::*)();
+    QWidget *NewBar(QWidget *parent, int height, QRgb colour);
+    QLabel *NewLabel(QWidget *parent, const QString &text, int size, bool bold, QRgb colour);
+    QPushButton *AddToolButton(QWidget *parent, QHBoxLayout *row, const QString &text,
+                               THandler handler, int width, bool bold = false);
+    QAction *AddMenuItem(QMenu *menu, const QString &name, const QString &text, int key,
+                         THandler handler);
+    // Runs a handler from a signal; an error it throws is shown instead of leaving the slot.
+    void Guarded(THandler handler);
+    void CentreOverlays();
+    // The actions with shortcuts; the search box lets their keys through.
+    QList<QAction *> FShortcutActions;
+    // Set while the grid's rows are rebuilt: the passing selection changes are not shown.
+    bool FRefreshing = false;
+
 public:
     // ---- load and command support (uDnMainLoad.cpp, uDnMainCommands.cpp) --------------------
     // Lives exactly as long as the window. A load holds it weakly: once it has expired the load
@@ -138,6 +166,9 @@ public:
     qint64 FProgressMs = 0;        // when it came (LoadClockMs)
 };
 
+// Fusion with its light palette, so the window's colours hold on a dark desktop too.
+void SetupApplicationLook();
+
 // The main window (set before its constructor runs, never cleared) and whether it still lives.
 extern TFrmMain *FrmMain;
 extern bool FormAlive;
@@ -146,5 +177,6 @@ extern bool FormAlive;
 // the slot, which would end the program.
 void RunGuarded(QWidget *parent, const std::function<void()> &f);
 
-// Every "&" doubled, for texts from file names and catalog data.
+// A text from file names or catalog data prepared for a label. Our labels draw plain text without
+// mnemonics, so an "&" already shows as itself: the text is returned unchanged.
 QString EscapeAmp(const QString &text);

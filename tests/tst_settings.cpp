@@ -113,6 +113,7 @@ private slots:
     void pathsRoundTrip_data();
     void pathsRoundTrip();
     void lineBreakInValueKeepsFileStructure();
+    void symbolicLinkIsFollowed();
     void unreadableFileCountsAsNoFile_data();
     void unreadableFileCountsAsNoFile();
     void saveFailsOnDirectoryAtFilePath();
@@ -401,6 +402,27 @@ void TstSettings::lineBreakInValueKeepsFileStructure()
     ResetSettings();
     QCOMPARE(Settings().CsvDelimiter, 0);
     QCOMPARE(Settings().LastDir, u"/x [CSV]  Trennzeichen=2"_s);
+}
+
+void TstSettings::symbolicLinkIsFollowed()
+{
+    const QString target = FHome->path() + u"/dotfiles/Quelvo.ini"_s;
+    QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[CSV]\nTrennzeichen=2\n");
+    }
+    QVERIFY(QDir().mkpath(Folder()));
+    QVERIFY(QFile::link(target, IniPath()));
+
+    QCOMPARE(Settings().CsvDelimiter, 2);
+    Settings().CsvDelimiter = 1;
+    Settings().Save();
+    QVERIFY(QFileInfo(IniPath()).isSymLink());
+    QFile f(target);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("\nTrennzeichen=1\n"));
 }
 
 void TstSettings::unreadableFileCountsAsNoFile_data()

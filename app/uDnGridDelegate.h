@@ -1,0 +1,25 @@
+// Paints the article grid's cells: row colours (the current row light green), one line of text,
+// elided, numbers right-aligned.
+#pragma once
+
+#include <QFont>
+#include <QStyledItemDelegate>
+
+class QAbstractItemView;
+
+class TDnGridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit TDnGridDelegate(QAbstractItemView *view);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    const QFont &CellFont() const { return FFont; }
+
+private:
+    QAbstractItemView *FView;
+    QFont FFont;
+};

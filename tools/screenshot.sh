@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the screenshot tool and saves a picture of the window with the sample delivery to
+# docs/screenshot.png (headless, through xvfb; a temporary home keeps the user's settings out).
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+install_missing xvfb xauth
+configure_tree "$QUELVO_ROOT/build" Release
+cmake --build "$QUELVO_ROOT/build" --parallel "${QUELVO_JOBS:-$(nproc)}" --target quelvo_screenshot
+mkdir -p "$QUELVO_ROOT/docs"
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+HOME="$home" xvfb-run -a -s "-screen 0 1400x900x24" \
+  "$QUELVO_ROOT/build/tools/quelvo_screenshot" "$QUELVO_ROOT/docs/screenshot.png"
+echo "$QUELVO_ROOT/docs/screenshot.png"
