@@ -118,8 +118,6 @@ void TFrmMain::OpenClick()
 void TFrmMain::tmrStartTimer()
 {
     tmrStart->stop();
-    // Files dropped on the window open like files from the dialog.
-    setAcceptDrops(true);
     OpenCommandLine(QCoreApplication::arguments());
 }
 
