@@ -26,7 +26,7 @@ namespace {
 
 std::atomic<int> GPendingLoads{0};
 
-constexpr int ProgressTickMs = 250;
+constexpr int ProgressTickMs = 100;
 
 qint64 LoadClockMs()
 {
@@ -161,6 +161,7 @@ void TFrmMain::StartLoad(const QStringList &files)
         tmrProgress = new QTimer(this);
         tmrProgress->setObjectName(u"tmrProgress"_s);
         tmrProgress->setInterval(ProgressTickMs);
+        tmrProgress->setTimerType(Qt::PreciseTimer);
         connect(tmrProgress, &QTimer::timeout, this, &TFrmMain::tmrProgressTimer);
     }
     tmrProgress->start();
@@ -186,7 +187,8 @@ void TFrmMain::ShowProgress(int pct, const QString &msg)
 
 void TFrmMain::tmrProgressTimer()
 {
-    const qint64 seconds = (LoadClockMs() - FProgressMs) / 1000;
+    // Rounded up from 0.9 s, so the message changes at least once a second.
+    const qint64 seconds = (LoadClockMs() - FProgressMs + ProgressTickMs) / 1000;
     if (FLoading && seconds >= 1)
         lblProgress->setText(FProgressMsg + u' ' + QString::number(seconds) + u" s"_s);
 }

@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -118,6 +119,12 @@ void TimePhases(const QStringList &files)
             at96 = gaps.Last;
     });
     const qint64 total = gaps.T.nsecsElapsed();
+    r = {};
+    // The same on a pool thread, where the window runs it.
+    t.restart();
+    QThreadPool::globalInstance()->start([&] { RunLoad(files, r, [](int, const QString &) {}); });
+    QThreadPool::globalInstance()->waitForDone();
+    std::printf("  RunLoad on the pool  %8.0f ms\n", Ms(t.nsecsElapsed()));
     std::printf("  RunLoad              %8.0f ms (92 %% at %.0f ms, 96 %% at %.0f ms, end %.0f "
                 "ms after 96 %%; longest gap between reports %.0f ms)%s%s\n",
                 Ms(total), Ms(at92), Ms(at96), Ms(total - at96), Ms(gaps.MaxGap),
@@ -241,11 +248,11 @@ int main(int argc, char **argv)
 
     const QStringList files = BenchDelivery(dir, articles, dfDN5, regenerate);
     auto app = std::make_unique<QApplication>(argc, argv);
-    TimePhases(files);
     if (!TimeWindow(files, size_t(articles))) {
         std::fprintf(stderr, "the window did not show the delivery\n");
         return 1;
     }
+    TimePhases(files);
 
     // Ending the program during a load, as main() does: window first, then the application,
     // which waits for the pool.
