@@ -179,8 +179,12 @@ TFrmMain::~TFrmMain()
 {
     FormAlive = false;
     // The grid goes first, so that nothing reads an article while the catalog is freed.
-    delete Grid;
+    delete Grid; // with the overlays it holds
     Grid = nullptr;
+    lblOpen = nullptr;
+    pnlProgress = nullptr;
+    lblProgress = nullptr;
+    pbLoad = nullptr;
     View.clear();
     Cat.reset();
 }
@@ -520,6 +524,8 @@ bool TFrmMain::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmMain::InstallCatalog(std::unique_ptr<TDnCatalog> C, TSearchTexts S, TDnCols WD)
 {
+    if (!C)
+        return;
     FCurrent = nullptr;
     View.clear();
     FModel->ResetRows();

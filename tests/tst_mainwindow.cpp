@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -19,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -143,6 +145,8 @@ private slots:
 
     void initialState();
     void savedSettingsShown();
+    void shortcutsFromSearchBox_data();
+    void shortcutsFromSearchBox();
     void closesAtOnce();
     void destructionClearsAlive();
     void installSample();
@@ -319,6 +323,42 @@ void TstMainWindow::savedSettingsShown()
     QCOMPARE(f.readAll(), ini);
 }
 
+void TstMainWindow::shortcutsFromSearchBox_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("key");
+    QTest::newRow("open") << u"miOpen"_s << int(Qt::Key_O);
+    QTest::newRow("export") << u"miExport"_s << int(Qt::Key_E);
+    QTest::newRow("search") << u"miSearch"_s << int(Qt::Key_F);
+}
+
+void TstMainWindow::shortcutsFromSearchBox()
+{
+    QFETCH(QString, item);
+    QFETCH(int, key);
+    auto w = NewWindow();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto *action = w->findChild<QAction *>(item);
+    QVERIFY(action);
+    QSignalSpy spy(action, &QAction::triggered);
+    // The open command shows its dialog: close whatever comes up.
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    watch.start(20);
+    for (QWidget *focus : {static_cast<QWidget *>(w->edtSearch), static_cast<QWidget *>(w->Grid)}) {
+        w->activateWindow(); // back from the dialog the previous key may have opened
+        QTRY_VERIFY(w->isActiveWindow());
+        focus->setFocus();
+        QTRY_VERIFY(focus->hasFocus());
+        QTest::keyClick(focus, Qt::Key(key), Qt::ControlModifier);
+    }
+    QCOMPARE(spy.count(), 2);
+}
+
 void TstMainWindow::closesAtOnce()
 {
     auto w = NewWindow();
@@ -398,14 +438,13 @@ void TstMainWindow::informationLineParts()
 {
     QTemporaryDir dir;
     auto w = NewWindow();
-    // A repaired record (the article line without the end of its fields is still read) and no
-    // price records: the line ends with the repair part only when the reader counted one.
+    // Price records applied: the price part follows "Rabattgruppen"; no repair part.
     Install(*w, DetailFixture(dir.path()));
     const QString info = w->lblInfo->text();
     QVERIFY2(info.startsWith(u"DATANORM 5  ·  Mueller & Soehne <GmbH>  ·  Stand 01.03.2024  ·  "
                              u"4 Artikel, 1 mit Langtext, "_s),
              qPrintable(info));
-    QVERIFY2(info.contains(u" Rabattgruppen, 1 Preise aus Preispflege"_s), qPrintable(info));
+    QVERIFY2(info.endsWith(u" Rabattgruppen, 1 Preise aus Preispflege"_s), qPrintable(info));
     QCOMPARE(w->windowTitle(), u"QUELVO – Mueller & Soehne <GmbH>"_s);
 }
 
@@ -425,12 +464,14 @@ void TstMainWindow::searchAfterPause()
     auto w = NewWindow();
     InstallSample(*w);
     w->show();
+    w->Grid->horizontalHeader()->resizeSection(1, 333);
     QTest::keyClicks(w->edtSearch, u"  KUPFER "_s);
     // Nothing happens until the pause after the last key.
     QVERIFY(w->tmrSearch->isActive());
     QCOMPARE(w->lblStatus->text(), u"7 Artikel"_s);
     QTRY_COMPARE(w->lblStatus->text(), u"2 von 7 Artikeln angezeigt (Suche: \"KUPFER\")"_s);
     QCOMPARE(w->Grid->model()->rowCount(), 2);
+    QCOMPARE(w->Grid->horizontalHeader()->sectionSize(1), 333); // the user's width stays
     QCOMPARE(w->FCurrent, w->View[0]);
     QCOMPARE(w->Grid->currentIndex().row(), 0);
 
