@@ -2,14 +2,20 @@
 
 #include "catalog/DnText.h"
 
+#include <QHash>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -79,28 +85,108 @@ void LowerInPlace(QString &s)
         w[i] = LowerUnit(w[i]);
 }
 
-void UpperInPlace(QString &s)
-{
-    const char16_t *p = reinterpret_cast<const char16_t *>(s.constData());
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    while (i < n && UpperUnit(p[i]) == p[i])
-        ++i;
-    if (i == n)
-        return;
-    char16_t *w = reinterpret_cast<char16_t *>(s.data());
-    for (; i < n; ++i)
-        w[i] = UpperUnit(w[i]);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Storage
+
+// A byte buffer that grows with realloc (large blocks move by remapping, not copying) and
+// leaves the bytes it hands out uninitialised: the writer fills them at once.
+class TBytes
+{
+public:
+    TBytes() = default;
+    TBytes(const TBytes &o) { Append(o.FData, o.FSize); }
+    TBytes &operator=(const TBytes &o)
+    {
+        if (this != &o) {
+            FSize = 0;
+            Append(o.FData, o.FSize);
+        }
+        return *this;
+    }
+    TBytes(TBytes &&o) noexcept
+        : FData(std::exchange(o.FData, nullptr)), FSize(std::exchange(o.FSize, 0)),
+          FCap(std::exchange(o.FCap, 0))
+    {}
+    TBytes &operator=(TBytes &&o) noexcept
+    {
+        std::swap(FData, o.FData);
+        std::swap(FSize, o.FSize);
+        std::swap(FCap, o.FCap);
+        return *this;
+    }
+    ~TBytes() { std::free(FData); }
+
+    const char *Data() const { return FData; }
+    size_t Size() const { return FSize; }
+    size_t Capacity() const { return FCap; }
+
+    // Room for n more bytes at the end, counted as used.
+    char *Grow(size_t n)
+    {
+        if (n > FCap - FSize)
+            Reserve(std::max({FSize + n, FCap * 2, size_t(4096)}));
+        char *p = FData + FSize;
+        FSize += n;
+        return p;
+    }
+    void Append(const char *p, size_t n)
+    {
+        if (n > 0)
+            std::memcpy(Grow(n), p, n);
+    }
+    void Truncate(size_t n) { FSize = std::min(FSize, n); }
+    void Reserve(size_t cap)
+    {
+        if (cap <= FCap)
+            return;
+        void *p = std::realloc(FData, cap);
+        if (!p)
+            throw std::bad_alloc();
+        FData = static_cast<char *>(p);
+        FCap = cap;
+    }
+    // Gives back the unused end (in place: no copy).
+    void Fit()
+    {
+        if (FCap > FSize && FSize > 0) {
+            if (void *p = std::realloc(FData, FSize)) {
+                FData = static_cast<char *>(p);
+                FCap = FSize;
+            }
+        }
+    }
+
+private:
+    char *FData = nullptr;
+    size_t FSize = 0;
+    size_t FCap = 0;
+};
+
+// Writes the part lower-cased as Latin-1; false (and nothing written) when a unit is above
+// U+00FF. Two plain loops, so that the compiler vectorises them.
+bool PutLatin(char *out, QStringView part, bool lower)
+{
+    const char16_t *in = reinterpret_cast<const char16_t *>(part.utf16());
+    const qsizetype n = part.size();
+    char16_t high = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        high |= char16_t(in[i] & 0xFF00);
+    if (high != 0)
+        return false;
+    if (lower)
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = char(in[i] + (char16_t(in[i] - u'A') < 26 ? 32 : 0));
+    else
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = char(in[i]);
+    return true;
+}
 
 // Texts back to back: Latin-1 texts as one byte per character in Bytes, the others (a
 // character above U+00FF) as a QString each in Wide with no bytes in Bytes.
 struct TSegment
 {
-    std::string Bytes;
+    TBytes Bytes;
     std::vector<qsizetype> Ends; // end of text j in Bytes; it starts at the end of text j - 1
     std::vector<std::pair<qsizetype, QString>> Wide; // (j, text), ascending j
 
@@ -118,71 +204,49 @@ struct TSegment
     {
         const qsizetype from = Begin(j), to = Ends[size_t(j)];
         if (to > from)
-            return QString::fromLatin1(Bytes.data() + from, to - from);
+            return QString::fromLatin1(Bytes.Data() + from, to - from);
         const QString *w = FindWide(j);
         return w ? *w : QString();
     }
 
-    void AppendWide(QString text)
-    {
-        Wide.emplace_back(Count(), std::move(text));
-        Ends.push_back(qsizetype(Bytes.size()));
-    }
-
-    // Stores the text as given; lower turns ASCII capitals to small letters on the way.
-    void Append(QStringView text, bool lower)
-    {
-        const size_t start = Bytes.size();
-        Bytes.resize(start + size_t(text.size()));
-        char *out = Bytes.data() + start;
-        for (const QChar ch : text) {
-            const char16_t c = ch.unicode();
-            if (c > 0xFF) {
-                Bytes.resize(start);
-                QString copy = text.toString();
-                if (lower)
-                    LowerInPlace(copy);
-                AppendWide(std::move(copy));
-                return;
-            }
-            *out++ = char(lower ? LowerUnit(c) : c);
-        }
-        Ends.push_back(qsizetype(Bytes.size()));
-    }
-
-    // The parts of one text: appended without any copy when all of them are Latin-1.
-    template <size_t N> void AppendParts(const QStringView (&parts)[N])
+    // The text of the given parts, as given or ASCII lower-cased.
+    template <size_t N> void AppendParts(const QStringView (&parts)[N], bool lower)
     {
         qsizetype total = 0;
         for (QStringView p : parts)
             total += p.size();
-        const size_t start = Bytes.size();
-        Bytes.resize(start + size_t(total));
-        char *out = Bytes.data() + start;
-        for (QStringView p : parts)
-            for (const QChar ch : p) {
-                const char16_t c = ch.unicode();
-                if (c > 0xFF) {
-                    Bytes.resize(start);
-                    QString text;
-                    text.reserve(total);
-                    for (QStringView q : parts)
-                        text += q;
+        const size_t start = Bytes.Size();
+        char *out = Bytes.Grow(size_t(total));
+        for (QStringView p : parts) {
+            if (!PutLatin(out, p, lower)) {
+                Bytes.Truncate(start);
+                QString text;
+                text.reserve(total);
+                for (QStringView q : parts)
+                    text += q;
+                if (lower)
                     LowerInPlace(text);
-                    AppendWide(std::move(text));
-                    return;
-                }
-                *out++ = char(LowerUnit(c));
+                Wide.emplace_back(Count(), std::move(text));
+                Ends.push_back(qsizetype(start));
+                return;
             }
-        Ends.push_back(qsizetype(Bytes.size()));
+            out += p.size();
+        }
+        Ends.push_back(qsizetype(Bytes.Size()));
     }
 
-    void Finish() { Bytes.shrink_to_fit(); }
+    void Append(QStringView text, bool lower)
+    {
+        const QStringView parts[] = {text};
+        AppendParts(parts, lower);
+    }
+
+    void Finish() { Bytes.Fit(); }
 
     qsizetype ByteSize() const
     {
         qsizetype n =
-            qsizetype(sizeof(TSegment) + Bytes.capacity() + Ends.capacity() * sizeof(qsizetype) +
+            qsizetype(sizeof(TSegment) + Bytes.Capacity() + Ends.capacity() * sizeof(qsizetype) +
                       Wide.capacity() * sizeof(Wide[0]));
         for (const auto &w : Wide)
             n += w.second.capacity() * 2 + 16;
@@ -226,7 +290,7 @@ bool SegmentContains(const TSegment &seg, qsizetype j, const TWord &w)
 {
     const qsizetype from = seg.Begin(j), to = seg.Ends[size_t(j)];
     if (to > from)
-        return w.Latin && (w.L.empty() || memmem(seg.Bytes.data() + from, size_t(to - from),
+        return w.Latin && (w.L.empty() || memmem(seg.Bytes.Data() + from, size_t(to - from),
                                                  w.L.data(), w.L.size()) != nullptr);
     if (const QString *t = seg.FindWide(j))
         return QStringView(*t).contains(QStringView(w.W));
@@ -350,66 +414,108 @@ void TSearchTexts::Append(QStringView text)
 // ---------------------------------------------------------------------------------------------
 // Building
 
-namespace {
-
-// The parts of the search text of one article with the separators between them: U+0001
-// between fields, a blank inside the second field. Views into the article and the derived texts
-// held here, so it is used where it is made.
-struct TSearchParts
-{
-    QString Kt, WgText, HwgText;
-    QStringView Parts[25];
-
-    TSearchParts(const TDnCatalog &cat, const TDnArticle &a)
-        : Kt(a.Kurztext()), WgText(cat.WGText(a)), HwgText(cat.HWGText(a))
-    {
-        static constexpr char16_t sep[] = {kSep, 0};
-        const QStringView s(sep);
-        const QStringView parts[] = {
-            a.ArtNr,     s, a.Kurztext1,  u" ", a.Kurztext2,  s, Kt,         s, a.EAN,      s,
-            a.Matchcode, s, a.Hersteller, s,    a.HerstArtNr, s, a.HerstTyp, s, a.AltArtNr, s,
-            a.WG,        s, WgText,       s,    HwgText};
-        std::copy(std::begin(parts), std::end(parts), std::begin(Parts));
-    }
-    TSearchParts(const TSearchParts &) = delete;
-    TSearchParts &operator=(const TSearchParts &) = delete;
-};
-
-} // namespace
-
 QString BuildSearchText(const TDnCatalog &cat, const TDnArticle &a)
 {
-    const TSearchParts p(cat, a);
-    qsizetype total = 0;
-    for (QStringView part : p.Parts)
-        total += part.size();
-    QString r;
-    r.reserve(total);
-    for (QStringView part : p.Parts)
-        r += part;
+    const QChar s(kSep);
+    QString r = a.ArtNr + s + a.Kurztext1 + u' ' + a.Kurztext2 + s + a.Kurztext() + s + a.EAN + s +
+                a.Matchcode + s + a.Hersteller + s + a.HerstArtNr + s + a.HerstTyp + s +
+                a.AltArtNr + s + a.WG + s + cat.WGText(a) + s + cat.HWGText(a);
     LowerInPlace(r);
     return r;
 }
 
-// Kurztext, WGText and HWGText are const, read the article and the catalog's group tables only
-// (constFind/value on const hashes, which never detach) and write nothing: safe on all cores.
+namespace {
+
+// Builds the segments of a store on all cores; fill(seg, state, from, to) appends the texts of
+// articles from … to - 1 to seg. Segments go out in a few groups per thread, each group with one
+// TState for all its segments.
+template <typename TState, typename F>
+void BuildSegments(TSearchTexts::TStore &store, qsizetype n, size_t bytesPerText, const F &fill)
+{
+    const qsizetype count = (n + kSegTexts - 1) / kSegTexts;
+    store.Segs.resize(size_t(count));
+    const qsizetype groups = std::min<qsizetype>(
+        count, 4 * std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    RunParallel(groups, [&](qsizetype g) {
+        TState state;
+        for (qsizetype s = g * count / groups; s < (g + 1) * count / groups; ++s) {
+            TSegment &seg = store.Segs[size_t(s)];
+            const qsizetype from = s * kSegTexts, to = std::min(n, from + kSegTexts);
+            seg.Ends.reserve(size_t(to - from));
+            // Pages never written cost nothing, and Finish gives the rest back in place.
+            seg.Bytes.Reserve(size_t(to - from) * bytesPerText);
+            fill(seg, state, from, to);
+            seg.Finish();
+        }
+    });
+    store.N = n;
+}
+
+void PrefetchArticle(const TDnArticle &a)
+{
+    const char *p = reinterpret_cast<const char *>(&a);
+    for (size_t off = 0; off < sizeof(TDnArticle); off += 64)
+        __builtin_prefetch(p + off);
+}
+
+void PrefetchFields(const TDnArticle &a)
+{
+    for (const QString *f : {&a.ArtNr, &a.Kurztext1, &a.Kurztext2, &a.EAN, &a.Matchcode,
+                             &a.Hersteller, &a.HerstArtNr, &a.HerstTyp, &a.AltArtNr, &a.HWG, &a.WG})
+        __builtin_prefetch(f->constData());
+}
+
+// WGText and HWGText of the groups met so far: each builds a key and copies a shared string, and
+// the articles of a catalog fall into a few hundred groups.
+class TGroupTexts
+{
+public:
+    const std::pair<QString, QString> &Of(const TDnCatalog &cat, const TDnArticle &a)
+    {
+        const std::pair<QStringView, QStringView> key(a.HWG, a.WG);
+        auto it = FTexts.constFind(key);
+        if (it == FTexts.constEnd())
+            it = FTexts.insert(key, {cat.WGText(a), cat.HWGText(a)});
+        return *it;
+    }
+
+private:
+    // The keys view the articles' own strings, which outlive the build.
+    QHash<std::pair<QStringView, QStringView>, std::pair<QString, QString>> FTexts;
+};
+
+} // namespace
+
+// WGText and HWGText are const and read only the catalog's group tables (constFind/value on
+// const hashes, which never detach); the article fields are read only: safe on all cores.
 TSearchTexts BuildSearchTexts(const TDnCatalog &cat)
 {
-    const qsizetype n = qsizetype(cat.Articles.size());
     auto store = std::make_shared<TSearchTexts::TStore>();
-    store->Segs.resize(size_t((n + kSegTexts - 1) / kSegTexts));
-    RunParallel(qsizetype(store->Segs.size()), [&](qsizetype s) {
-        TSegment &seg = store->Segs[size_t(s)];
-        const qsizetype from = s * kSegTexts, to = std::min(n, from + kSegTexts);
-        seg.Ends.reserve(size_t(to - from));
-        seg.Bytes.reserve(size_t(to - from) * 192);
-        for (qsizetype i = from; i < to; ++i) {
-            const TSearchParts p(cat, *cat.Articles[size_t(i)]);
-            seg.AppendParts(p.Parts);
-        }
-        seg.Finish();
-    });
-    store->N = n;
+    BuildSegments<TGroupTexts>(
+        *store, qsizetype(cat.Articles.size()), 256,
+        [&cat](TSegment &seg, TGroupTexts &groups, qsizetype from, qsizetype to) {
+            static constexpr char16_t sep[] = {kSep, 0};
+            const QStringView s(sep);
+            for (qsizetype i = from; i < to; ++i) {
+                // The articles and their strings lie all over the heap: fetch them ahead.
+                if (i + 8 < to)
+                    PrefetchArticle(*cat.Articles[size_t(i + 8)]);
+                if (i + 4 < to)
+                    PrefetchFields(*cat.Articles[size_t(i + 4)]);
+                const TDnArticle &a = *cat.Articles[size_t(i)];
+                const auto &[wgText, hwgText] = groups.Of(cat, a);
+                // TDnArticle::Kurztext without its copy (the tests hold both forms equal).
+                const bool blank = !a.Kurztext1.isEmpty() && !a.Kurztext2.isEmpty() && !a.KtJoin;
+                const QStringView parts[] = {a.ArtNr,      s, a.Kurztext1,  u" ",
+                                             a.Kurztext2,  s, a.Kurztext1,  blank ? u" " : u"",
+                                             a.Kurztext2,  s, a.EAN,        s,
+                                             a.Matchcode,  s, a.Hersteller, s,
+                                             a.HerstArtNr, s, a.HerstTyp,   s,
+                                             a.AltArtNr,   s, a.WG,         s,
+                                             wgText,       s, hwgText};
+                seg.AppendParts(parts, true);
+            }
+        });
     TSearchTexts texts;
     texts.FStore = std::move(store);
     return texts;
@@ -419,24 +525,21 @@ TSearchTexts BuildLangSearchTexts(TDnCatalog &cat, const TSearchTexts &base)
 {
     // Langtext writes the article's cache and counts HTML cleanups in the catalog (CntHtml), a
     // counter all articles share: the caches are filled here, one article after the other, on
-    // the calling thread. The parallel part below then only reads filled caches (Langtext
-    // returns LangCache as soon as LangDone is set).
+    // the calling thread. The parallel part below then only reads the filled caches.
     for (const auto &a : cat.Articles)
         cat.Langtext(*a);
 
     // Both come from the same catalog; should they ever differ, only the common part is joined.
     const qsizetype n = std::min(qsizetype(cat.Articles.size()), base.Count());
     auto store = std::make_shared<TSearchTexts::TStore>();
-    store->Segs.resize(size_t((n + kSegTexts - 1) / kSegTexts));
-    RunParallel(qsizetype(store->Segs.size()), [&](qsizetype s) {
-        TSegment &seg = store->Segs[size_t(s)];
-        const qsizetype from = s * kSegTexts, to = std::min(n, from + kSegTexts);
-        seg.Ends.reserve(size_t(to - from));
-        for (qsizetype i = from; i < to; ++i)
-            seg.Append(cat.Articles[size_t(i)]->LangCache, true);
-        seg.Finish();
-    });
-    store->N = n;
+    struct TNoState
+    {
+    };
+    BuildSegments<TNoState>(*store, n, 128,
+                            [&cat](TSegment &seg, TNoState &, qsizetype from, qsizetype to) {
+                                for (qsizetype i = from; i < to; ++i)
+                                    seg.Append(cat.Articles[size_t(i)]->LangCache, true);
+                            });
     store->Joined = n;
     store->Base = base.FStore;
     TSearchTexts texts;
@@ -513,7 +616,9 @@ int CompareFoldingCase(QStringView l, QStringView r)
     return l.size() < r.size() ? -1 : (l.size() > r.size() ? 1 : 0);
 }
 
-// Removes the discount marks, so that "10.00 %", "x 0.950" and "+5.00 %" read as numbers.
+// Removes the discount marks, so that "10.00 %", "x 0.950" and "+5.00 %" read as numbers. A
+// number is what the cells print: an optional sign, digits and at most one decimal point
+// (ParseDecimal); no exponent, no blanks, no grouping.
 bool ParseSortNumber(QString v, double &n)
 {
     v.remove(u" %"_s);
@@ -529,6 +634,35 @@ QString SortText(TDnCatalog &cat, TDnArticle &a, TDnCol col)
     return CellValue(cat, a, col, TDnNumberFormat::Invariant(), false, lmLineBreaks);
 }
 
+// Sorts on all cores: chunks sorted side by side, then merged pairwise. Merge sorts stay within
+// bounds even if the number tolerance made the order intransitive somewhere; since the order
+// never calls two different items equal, the result is that of any other sort.
+template <typename T, typename Less> void ParallelSort(std::vector<T> &v, const Less &less)
+{
+    const qsizetype n = qsizetype(v.size());
+    const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    qsizetype chunks = 1;
+    while (chunks * 2 <= threads && n / (chunks * 2) >= 16384)
+        chunks *= 2;
+    if (chunks == 1) {
+        std::stable_sort(v.begin(), v.end(), less);
+        return;
+    }
+    const auto bound = [&](qsizetype c) { return v.begin() + c * n / chunks; };
+    RunParallel(chunks, [&](qsizetype c) { std::stable_sort(bound(c), bound(c + 1), less); });
+    std::vector<T> merged(v.size());
+    for (qsizetype width = 1; width < chunks; width *= 2) {
+        RunParallel(chunks / (2 * width), [&](qsizetype m) {
+            const qsizetype c = 2 * m * width;
+            std::merge(std::make_move_iterator(bound(c)), std::make_move_iterator(bound(c + width)),
+                       std::make_move_iterator(bound(c + width)),
+                       std::make_move_iterator(bound(c + 2 * width)),
+                       merged.begin() + (bound(c) - v.begin()), less);
+        });
+        v.swap(merged);
+    }
+}
+
 struct TNumKey
 {
     double N;
@@ -536,12 +670,72 @@ struct TNumKey
     bool HasN;
 };
 
-// Text keys are folded to upper case once, so the sort compares plain code units: folding a-z
-// to A-Z per unit before comparing is the same order (the tests check both against each other).
+// A text key, folded to upper case once so that the sort compares plain code units (folding a-z
+// to A-Z per unit before comparing is the same order; the tests check both against each other).
+// The folded texts lie back to back in one buffer per chunk: one byte per unit for Latin-1 keys,
+// UTF-16 for the others.
 struct TTextKey
 {
-    QString S;
+    const void *P; // the first unit
+    qsizetype Len;
     int Idx;
+    bool Wide;
+
+    char16_t Unit(qsizetype i) const
+    {
+        return Wide ? static_cast<const char16_t *>(P)[i]
+                    : char16_t(static_cast<const unsigned char *>(P)[i]);
+    }
+};
+
+int CompareTextKeys(const TTextKey &l, const TTextKey &r)
+{
+    const qsizetype n = std::min(l.Len, r.Len);
+    if (!l.Wide && !r.Wide) {
+        // memcmp compares unsigned bytes: the order of the code units.
+        const int c = n > 0 ? std::memcmp(l.P, r.P, size_t(n)) : 0;
+        if (c != 0)
+            return c;
+    } else {
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t a = l.Unit(i), b = r.Unit(i);
+            if (a != b)
+                return a < b ? -1 : 1;
+        }
+    }
+    return l.Len < r.Len ? -1 : (l.Len > r.Len ? 1 : 0);
+}
+
+// The folded keys of one chunk. Offsets first, pointers once the buffers stop growing.
+struct TTextKeyChunk
+{
+    std::string Latin;
+    std::u16string Wide;
+
+    void Add(TTextKey &k, QStringView v)
+    {
+        bool latin = true;
+        for (const QChar ch : v)
+            latin = latin && ch.unicode() <= 0xFF;
+        k.Len = v.size();
+        k.Wide = !latin;
+        if (latin) {
+            k.P = reinterpret_cast<const void *>(std::uintptr_t(Latin.size()));
+            for (const QChar ch : v)
+                Latin.push_back(char(UpperUnit(ch.unicode())));
+        } else {
+            k.P = reinterpret_cast<const void *>(std::uintptr_t(Wide.size()));
+            for (const QChar ch : v)
+                Wide.push_back(UpperUnit(ch.unicode()));
+        }
+    }
+
+    void Fix(TTextKey &k) const
+    {
+        const auto off = reinterpret_cast<std::uintptr_t>(k.P);
+        k.P = k.Wide ? static_cast<const void *>(Wide.data() + off)
+                     : static_cast<const void *>(Latin.data() + off);
+    }
 };
 
 } // namespace
@@ -593,18 +787,13 @@ void SortArticles(TDnCatalog &cat, std::vector<TDnArticle *> &view, TDnCol col, 
             cat.Langtext(*a);
     constexpr qsizetype chunkSize = 16384;
     const qsizetype chunks = col == dcGesamttext ? 1 : (n + chunkSize - 1) / chunkSize;
-    const auto forChunks = [&](const std::function<void(qsizetype, qsizetype)> &work) {
-        RunParallel(chunks, [&](qsizetype c) {
-            const qsizetype from = c * n / chunks, to = (c + 1) * n / chunks;
-            work(from, to);
-        });
+    const auto forChunks = [&](const std::function<void(qsizetype, qsizetype, qsizetype)> &work) {
+        RunParallel(chunks, [&](qsizetype c) { work(c, c * n / chunks, (c + 1) * n / chunks); });
     };
-    // Stable sort: a merge sort stays within bounds even if the number tolerance made the order
-    // intransitive somewhere; with the Idx tie-break its result equals any other sort's.
     std::vector<TDnArticle *> sorted(static_cast<size_t>(n));
     if (NumericCols.Has(col)) {
         std::vector<TNumKey> keys(static_cast<size_t>(n));
-        forChunks([&](qsizetype from, qsizetype to) {
+        forChunks([&](qsizetype, qsizetype from, qsizetype to) {
             for (qsizetype i = from; i < to; ++i) {
                 TNumKey &k = keys[size_t(i)];
                 k.Idx = int(i);
@@ -614,7 +803,7 @@ void SortArticles(TDnCatalog &cat, std::vector<TDnArticle *> &view, TDnCol col, 
                     k.N = 0;
             }
         });
-        std::stable_sort(keys.begin(), keys.end(), [desc](const TNumKey &l, const TNumKey &r) {
+        ParallelSort(keys, [desc](const TNumKey &l, const TNumKey &r) {
             if (l.HasN != r.HasN)
                 return l.HasN;
             int c = CompareNumbers(l.N, l.HasN, r.N, r.HasN);
@@ -626,18 +815,21 @@ void SortArticles(TDnCatalog &cat, std::vector<TDnArticle *> &view, TDnCol col, 
             sorted[size_t(i)] = view[size_t(keys[size_t(i)].Idx)];
     } else {
         std::vector<TTextKey> keys(static_cast<size_t>(n));
-        forChunks([&](qsizetype from, qsizetype to) {
+        std::vector<TTextKeyChunk> texts(static_cast<size_t>(chunks));
+        forChunks([&](qsizetype c, qsizetype from, qsizetype to) {
+            TTextKeyChunk &chunk = texts[size_t(c)];
             for (qsizetype i = from; i < to; ++i) {
                 TTextKey &k = keys[size_t(i)];
                 k.Idx = int(i);
-                k.S = SortText(cat, *view[size_t(i)], col);
-                UpperInPlace(k.S);
+                chunk.Add(k, SortText(cat, *view[size_t(i)], col));
             }
+            for (qsizetype i = from; i < to; ++i)
+                chunk.Fix(keys[size_t(i)]);
         });
-        std::stable_sort(keys.begin(), keys.end(), [desc](const TTextKey &l, const TTextKey &r) {
-            if (l.S.isEmpty() != r.S.isEmpty())
-                return r.S.isEmpty();
-            int c = QStringView(l.S).compare(QStringView(r.S));
+        ParallelSort(keys, [desc](const TTextKey &l, const TTextKey &r) {
+            if ((l.Len == 0) != (r.Len == 0))
+                return r.Len == 0;
+            int c = CompareTextKeys(l, r);
             if (desc)
                 c = -c;
             return c != 0 ? c < 0 : l.Idx < r.Idx;

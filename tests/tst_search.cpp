@@ -8,6 +8,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <random>
@@ -108,6 +111,7 @@ private slots:
     void sortLongTexts();
     void sortMatchesCompareKeys_data();
     void sortMatchesCompareKeys();
+    void sortEveryColumn();
 };
 
 void TestSearch::searchText_data()
@@ -129,6 +133,15 @@ void TestSearch::searchText_data()
     QTest::newRow("joined short text")
         << QStringList{u"1"_s, u"Kupfer"_s, u"rohr"_s, {}, {}, {}, {}, {}, {}, {}, {}} << true
         << u"1"_s + s + u"kupfer rohr"_s + s + u"kupferrohr"_s + s.repeated(9);
+    QTest::newRow("short text 1 only")
+        << QStringList{u"1"_s, u"Kupfer"_s, {}, {}, {}, {}, {}, {}, {}, {}, {}} << false
+        << u"1"_s + s + u"kupfer "_s + s + u"kupfer"_s + s.repeated(9);
+    QTest::newRow("short text 2 only")
+        << QStringList{u"1"_s, {}, u"Rohr"_s, {}, {}, {}, {}, {}, {}, {}, {}} << false
+        << u"1"_s + s + u" rohr"_s + s + u"rohr"_s + s.repeated(9);
+    QTest::newRow("both short texts")
+        << QStringList{u"1"_s, u"Kupfer"_s, u"Rohr"_s, {}, {}, {}, {}, {}, {}, {}, {}} << false
+        << u"1"_s + s + u"kupfer rohr"_s + s + u"kupfer rohr"_s + s.repeated(9);
     QTest::newRow("nothing but the number")
         << QStringList{u"X"_s, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}} << false
         << u"x"_s + s + u" "_s + s.repeated(10);
@@ -197,12 +210,25 @@ void TestSearch::searchTextsInArticleOrder()
         a.Kurztext1 = u"Teil "_s + QString::number(i * 7);
         if (i % 97 == 0)
             a.Hersteller = makers[(i / 97) % makers.size()];
+        if (i % 1001 == 0)
+            SetLangtext(cat, a, u"L%1"_s.arg(i), {u"Zeile Ä"_s, i % 2 ? u"Ω"_s : u"B"_s});
     }
-    const TSearchTexts texts = BuildSearchTexts(cat);
+    // As on the load task: from a pool thread, while the pool has other work queued.
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
+    auto other = QtConcurrent::run([] { QThread::msleep(50); });
+    const TSearchTexts texts = QtConcurrent::run([&cat] { return BuildSearchTexts(cat); }).result();
+    other.waitForFinished();
+    QThreadPool::globalInstance()->setMaxThreadCount(QThread::idealThreadCount());
     QCOMPARE(texts.Count(), 40000);
     for (qsizetype i = 0; i < texts.Count(); ++i)
         if (texts.Text(i) != BuildSearchText(cat, *cat.Articles[size_t(i)]))
             QFAIL(qPrintable(u"text %1 differs"_s.arg(i)));
+    const TSearchTexts lang = BuildLangSearchTexts(cat, texts);
+    QCOMPARE(lang.Count(), 40000);
+    for (qsizetype i = 0; i < lang.Count(); ++i)
+        if (lang.Text(i) !=
+            texts.Text(i) + kSep + AsciiLower(cat.Langtext(*cat.Articles[size_t(i)])))
+            QFAIL(qPrintable(u"long text %1 differs"_s.arg(i)));
     std::vector<TDnArticle *> view;
     FilterArticles(cat, texts, SearchWords(u"€"_s), view);
     QCOMPARE(view.size(), size_t(40000 / 97 / 5 + 1));
@@ -584,21 +610,27 @@ void TestSearch::sortMatchesCompareKeys_data()
 {
     QTest::addColumn<int>("col");
     QTest::addColumn<bool>("desc");
+    QTest::addColumn<int>("count");
     for (const TDnCol c : {dcListenpreis, dcRabatt, dcKurztext1, dcKurztext})
         for (const bool d : {false, true})
-            QTest::addRow("%s %s", qPrintable(ColName(c)), d ? "desc" : "asc") << int(c) << d;
+            QTest::addRow("%s %s", qPrintable(ColName(c)), d ? "desc" : "asc")
+                << int(c) << d << 40000;
+    // Enough items for several rounds of merging.
+    QTest::newRow("many, price") << int(dcListenpreis) << true << 140000;
+    QTest::newRow("many, text") << int(dcKurztext) << false << 140000;
 }
 
 void TestSearch::sortMatchesCompareKeys()
 {
     QFETCH(int, col);
     QFETCH(bool, desc);
+    QFETCH(int, count);
     TDnCatalog cat;
     QRandomGenerator rng(4711);
     const QStringList texts{QString(), u"a"_s,  u"A"_s,  u"ab"_s, u"Ab"_s, u"_"_s, u"Z"_s,
                             u"z"_s,    u"Öl"_s, u"öl"_s, u"ß"_s,  u"€"_s,  u"😀"_s, u"\uff01"_s};
     const double prices[] = {-1, 0, 1, 2.5, 2.5, 100, 0.0001, 1e9, 99.99};
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < count; ++i) {
         TDnArticle &a = AddPriced(cat, QString::number(i), prices[rng.bounded(9)]);
         a.Kurztext1 = texts[rng.bounded(int(texts.size()))];
         a.Kurztext2 = texts[rng.bounded(int(texts.size()))];
@@ -624,6 +656,31 @@ void TestSearch::sortMatchesCompareKeys()
     for (size_t i = 0; i < keys.size(); ++i)
         if (view[i] != keys[i].A)
             QFAIL(qPrintable(u"position %1 differs"_s.arg(i)));
+}
+
+// Every column, both directions, on articles that fill every field in different ways.
+void TestSearch::sortEveryColumn()
+{
+    TDnCatalog cat;
+    BuildSampleCatalog(cat);
+    BuildSampleCatalog(cat); // every value twice: equal keys keep their order
+    for (const TDnCol col : AllColumns())
+        for (const bool desc : {false, true}) {
+            std::vector<TDnArticle *> view = ArticleList(cat);
+            std::reverse(view.begin(), view.end());
+            std::vector<TKey> keys;
+            for (size_t i = 0; i < view.size(); ++i) {
+                keys.push_back(SortKey(cat, *view[i], col));
+                keys.back().Idx = int(i);
+            }
+            const bool num = NumericCols.Has(col);
+            std::sort(keys.begin(), keys.end(), [&](const TKey &l, const TKey &r) {
+                return CompareKeys(l, r, desc, num) < 0;
+            });
+            SortArticles(cat, view, col, desc);
+            for (size_t i = 0; i < keys.size(); ++i)
+                QVERIFY2(view[i] == keys[i].A, qPrintable(ColName(col)));
+        }
 }
 
 QTEST_GUILESS_MAIN(TestSearch)
