@@ -223,6 +223,7 @@ void TstSettings::valuesAreWrittenAsText()
                                       "\n";
     QCOMPARE(ReadIni(), expected);
 
+    const TAppSettings written = s; // s goes away with the reset
     ResetSettings();
     const TAppSettings &r = Settings();
     for (const char *field :
@@ -230,7 +231,7 @@ void TstSettings::valuesAreWrittenAsText()
           "CsvDelimiter", "CsvDecimalComma", "CsvEncoding", "CsvLangMode", "CsvHeader",
           "CsvPerUnit", "ExportFormat"}) {
         const QString f = QString::fromLatin1(field);
-        QCOMPARE(FieldValue(r, f), FieldValue(s, f));
+        QCOMPARE(FieldValue(r, f), FieldValue(written, f));
     }
 }
 
