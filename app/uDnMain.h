@@ -147,6 +147,23 @@ private:
     QList<QAction *> FShortcutActions;
     // Set while the grid's rows are rebuilt: the passing selection changes are not shown.
     bool FRefreshing = false;
+
+public:
+    // ---- load and command support (uDnMainLoad.cpp, uDnMainCommands.cpp) --------------------
+    // Lives exactly as long as the window. A load holds it weakly: once it has expired the load
+    // stops at its next progress report and its completion only frees the catalog.
+    std::shared_ptr<int> FLoadToken = std::make_shared<int>(0);
+    // The start timer's work for the given command line (argument 0 is the program): opens the
+    // existing files it names, or shows the open dialog when there are none.
+    void OpenCommandLine(const QStringList &arguments);
+    // One progress report of the running load.
+    void ShowProgress(int pct, const QString &msg);
+    // Adds the seconds spent on the current step to the progress message once a step takes
+    // longer than a second, so a long step still shows that the load is alive.
+    void tmrProgressTimer();
+    QTimer *tmrProgress = nullptr; // made by the first load
+    QString FProgressMsg;          // the message of the latest report
+    qint64 FProgressMs = 0;        // when it came (LoadClockMs)
 };
 
 // Fusion with its light palette, so the window's colours hold on a dark desktop too.

@@ -1,0 +1,99 @@
+#include "app/uDnLoadTask.h"
+
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <new>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Thrown out of the reader's progress callback when the load is no longer wanted; never leaves
+// RunLoad.
+struct TLoadAbandoned
+{
+};
+
+QString MessageOf(const std::exception_ptr &error)
+{
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const EDnError &e) {
+        message = e.Message();
+    } catch (const std::bad_alloc &) {
+        message = u"Nicht genügend Arbeitsspeicher."_s;
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    // An empty message would read as success.
+    if (message.isEmpty())
+        message = u"Unbekannter Fehler."_s;
+    return message;
+}
+
+// The column scan, run beside the search texts on another pool thread. Its failure is carried
+// back, not thrown on that thread.
+struct TColumnScan
+{
+    TDnCols Cols;
+    std::exception_ptr Error;
+};
+
+// Waits for the scan however the caller leaves, since the scan reads the catalog.
+class TScanGuard
+{
+public:
+    explicit TScanGuard(QFuture<TColumnScan> f) : F(std::move(f)) {}
+    ~TScanGuard() { F.waitForFinished(); }
+    TScanGuard(const TScanGuard &) = delete;
+    TScanGuard &operator=(const TScanGuard &) = delete;
+    QFuture<TColumnScan> F;
+};
+
+} // namespace
+
+void RunLoad(const QStringList &files, TLoadResult &r, const TLoadReport &report,
+             const TLoadStop &stop) noexcept
+{
+    try {
+        const auto checkStop = [&stop] {
+            if (stop && stop())
+                throw TLoadAbandoned();
+        };
+        r.C = std::make_unique<TDnCatalog>();
+        r.C->LoadFiles(files, [&](int pct, const QString &msg) {
+            checkStop();
+            report(ReaderPct(pct), msg);
+        });
+        checkStop();
+        report(92, u"Bereite Tabelle vor …"_s);
+        TDnCatalog *cat = r.C.get();
+        // The scan writes only long-text caches into the articles, which the search texts do
+        // not read, so both run at the same time.
+        TScanGuard scan(QtConcurrent::run([cat]() noexcept {
+            TColumnScan s;
+            try {
+                s.Cols = ColumnsWithData(*cat);
+            } catch (...) {
+                s.Error = std::current_exception();
+            }
+            return s;
+        }));
+        r.S = BuildSearchTexts(*cat);
+        checkStop();
+        report(96, u"Prüfe Spalten …"_s);
+        TColumnScan s = scan.F.result();
+        if (s.Error)
+            std::rethrow_exception(s.Error);
+        r.WD = s.Cols;
+    } catch (const TLoadAbandoned &) {
+        r.Abandoned = true;
+        r.Err = u"Abgebrochen."_s;
+    } catch (...) {
+        r.Err = MessageOf(std::current_exception());
+    }
+}

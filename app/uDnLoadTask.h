@@ -1,0 +1,42 @@
+// The work of one load on a pool thread: read the files into a new catalog, build the search
+// texts and find the columns holding data. A plain function, so tests and benchmarks run it
+// without a window.
+#pragma once
+
+#include "app/uDnSearch.h"
+#include "catalog/DatanormModel.h"
+#include "export/DnExport.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+struct TLoadResult
+{
+    std::unique_ptr<TDnCatalog> C; // null only when even the empty catalog could not be made
+    TSearchTexts S;
+    TDnCols WD;
+    QString Err;            // empty on success, else the message for the user
+    bool Abandoned = false; // stopped because nobody waits for the result any more
+};
+
+// Progress for the bar: percentage (0..96) and message.
+using TLoadReport = std::function<void(int pct, const QString &msg)>;
+// Asked at every progress report; true stops the load at once.
+using TLoadStop = std::function<bool()>;
+
+// Runs the load into r. Never throws: every failure, an allocation failure included, ends as
+// r.Err; a stop ends as r.Abandoned with r.Err set too.
+void RunLoad(const QStringList &files, TLoadResult &r, const TLoadReport &report,
+             const TLoadStop &stop = {}) noexcept;
+
+// The bar's share of the reader's 0..100: 0..90.
+constexpr int ReaderPct(int pct)
+{
+    return pct * 9 / 10;
+}
+
+// Loads started by a window whose completion has neither run nor been dropped yet (for tests).
+int PendingLoads();
