@@ -180,6 +180,8 @@ TFrmMain::TFrmMain()
 TFrmMain::~TFrmMain()
 {
     FormAlive = false;
+    // A running load stops at its next progress report, not after the catalog below is freed.
+    FLoadToken.reset();
     // The grid goes first, so that nothing reads an article while the catalog is freed.
     delete Grid; // with the overlays it holds
     Grid = nullptr;
