@@ -2,8 +2,6 @@
 #include "catalog/DnHeap.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <cstdio>
 #include <exception>
@@ -15,11 +13,7 @@ int main(int argc, char *argv[])
     UseHugePageHeap(argv);
     try {
         QApplication app(argc, argv);
-        QApplication::setApplicationName(u"QUELVO"_s);
         SetupApplicationLook();
-        QTranslator qtTranslator;
-        if (qtTranslator.load(u"qtbase_de"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            QApplication::installTranslator(&qtTranslator);
         TFrmMain window;
         window.show();
         return QApplication::exec();

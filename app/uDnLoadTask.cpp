@@ -1,4 +1,5 @@
 #include "app/uDnLoadTask.h"
+#include "app/uUIHelpers.h"
 
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -15,25 +16,6 @@ namespace {
 struct TLoadAbandoned
 {
 };
-
-QString MessageOf(const std::exception_ptr &error)
-{
-    QString message;
-    try {
-        std::rethrow_exception(error);
-    } catch (const EDnError &e) {
-        message = e.Message();
-    } catch (const std::bad_alloc &) {
-        message = u"Nicht genügend Arbeitsspeicher."_s;
-    } catch (const std::exception &e) {
-        message = QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    // An empty message would read as success.
-    if (message.isEmpty())
-        message = u"Unbekannter Fehler."_s;
-    return message;
-}
 
 // The column scan, run beside the search texts on another pool thread. Its failure is carried
 // back, not thrown on that thread.
@@ -94,6 +76,6 @@ void RunLoad(const QStringList &files, TLoadResult &r, const TLoadReport &report
         r.Abandoned = true;
         r.Err = u"Abgebrochen."_s;
     } catch (...) {
-        r.Err = MessageOf(std::current_exception());
+        r.Err = ErrorMessage(std::current_exception());
     }
 }

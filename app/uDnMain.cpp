@@ -1,4 +1,5 @@
 #include "app/uDnMain.h"
+#include "app/uUIHelpers.h"
 
 #include "app/uDnGridDelegate.h"
 #include "app/uDnGridModel.h"
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -47,22 +50,19 @@ void RunGuarded(QWidget *parent, const std::function<void()> &f)
     try {
         f();
         return;
-    } catch (const EDnError &e) {
-        message = e.Message();
-    } catch (const std::bad_alloc &) {
-        message = u"Nicht genügend Arbeitsspeicher."_s;
-    } catch (const std::exception &e) {
-        message = QString::fromUtf8(e.what());
     } catch (...) {
-        message = u"Unbekannter Fehler."_s;
+        message = ErrorMessage(std::current_exception());
     }
-    QMessageBox box(QMessageBox::Critical, u"QUELVO"_s, message, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    ShowMessage(parent, QMessageBox::Critical, message);
 }
 
 void SetupApplicationLook()
 {
+    QApplication::setApplicationName(u"QUELVO"_s);
+    // Qt's own dialogs and buttons in German.
+    auto *qtTranslator = new QTranslator(qApp);
+    if (qtTranslator->load(u"qtbase_de"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(qtTranslator);
     QApplication::setStyle(u"Fusion"_s);
     QApplication::setPalette(QApplication::style()->standardPalette());
 }

@@ -166,7 +166,8 @@ public:
     qint64 FProgressMs = 0;        // when it came (LoadClockMs)
 };
 
-// Fusion with its light palette, so the window's colours hold on a dark desktop too.
+// Application name, German Qt dialogs, and Fusion with its light palette, so the window's
+// colours hold on a dark desktop too.
 void SetupApplicationLook();
 
 // The main window (set before its constructor runs, never cleared) and whether it still lives.

@@ -1,22 +1,18 @@
 #include "app/uDnSearch.h"
 
+#include "catalog/DnParallel.h"
 #include "catalog/DnText.h"
 
 #include <QHash>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <functional>
-#include <mutex>
 #include <new>
-#include <numeric>
 #include <string>
 #include <utility>
 
@@ -29,37 +25,6 @@ constexpr char16_t kSep = u'\x01';
 // Texts per segment of the store. Every segment but the last is full, so text i lies in
 // segment i / kSegTexts; one segment is also one unit of parallel work.
 constexpr qsizetype kSegTexts = 16384;
-
-// Runs work(0) … work(chunks - 1) on the global thread pool and waits for all. The first
-// exception of a chunk is rethrown here unchanged (QtConcurrent would wrap it), the other chunks
-// are skipped once one failed.
-void RunParallel(qsizetype chunks, const std::function<void(qsizetype)> &work)
-{
-    if (chunks <= 1) {
-        for (qsizetype i = 0; i < chunks; ++i)
-            work(i);
-        return;
-    }
-    std::vector<qsizetype> indices(static_cast<size_t>(chunks));
-    std::iota(indices.begin(), indices.end(), qsizetype(0));
-    std::exception_ptr error;
-    std::mutex errorLock;
-    std::atomic<bool> failed{false};
-    QtConcurrent::blockingMap(indices, [&](qsizetype i) {
-        if (failed.load(std::memory_order_relaxed))
-            return;
-        try {
-            work(i);
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(errorLock);
-            if (!error)
-                error = std::current_exception();
-            failed = true;
-        }
-    });
-    if (error)
-        std::rethrow_exception(error);
-}
 
 constexpr char16_t LowerUnit(char16_t c) noexcept
 {

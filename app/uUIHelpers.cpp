@@ -1,5 +1,7 @@
 #include "app/uUIHelpers.h"
 
+#include "catalog/DatanormModel.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -154,4 +156,22 @@ QString AskSaveFile(QWidget *parent, const TSaveDialogRequest &request)
         return {};
     const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : files.first();
+}
+
+QString ErrorMessage(const std::exception_ptr &error)
+{
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const EDnError &e) {
+        message = e.Message();
+    } catch (const std::bad_alloc &) {
+        message = u"Nicht genügend Arbeitsspeicher."_s;
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    if (message.isEmpty())
+        message = u"Unbekannter Fehler."_s;
+    return message;
 }

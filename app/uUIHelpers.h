@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <exception>
 #include <functional>
 
 // Opens a file path or a web address (http, https, mailto …) with its default application.
@@ -39,6 +40,9 @@ TLauncher DefaultLauncher();
 // "array:string:" form: fully percent-encoded, with "," encoded too (dbus-send splits the array
 // there).
 QString FileUriForDBus(const QString &path);
+
+// The German message of a caught error; never empty, since an empty text would read as success.
+QString ErrorMessage(const std::exception_ptr &error);
 
 // A modal message box in plain text with the caption "QUELVO"; returns the button pressed.
 QMessageBox::StandardButton

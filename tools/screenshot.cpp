@@ -6,9 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -21,11 +19,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(u"QUELVO"_s);
     SetupApplicationLook();
-    QTranslator qtTranslator;
-    if (qtTranslator.load(u"qtbase_de"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
     const QString output = QString::fromLocal8Bit(argv[1]);
 
     int result = 1;
