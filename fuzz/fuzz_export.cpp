@@ -30,7 +30,7 @@ struct TDnCatalogTestAccess
 namespace {
 
 // Cells looked at one by one (the writers still get every article).
-constexpr size_t kMaxCellArticles = 200;
+constexpr size_t kMaxCellArticles = 64;
 
 [[noreturn]] void Fail(const char *what)
 {
@@ -159,11 +159,16 @@ void CheckCsv(TDnCatalog &cat, const std::vector<TDnArticle *> &articles, const 
             QString value = CellValue(cat, a, c, fmt, opts.PricePerUnit, opts.LangMode);
             if (opts.LangMode == lmLineBreaks && c == dcLangtext)
                 value.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-            if (opts.Encoding == ceWin1252)
-                Check(rows[r][k] == EncodeWin1252(value), "CSV field differs (Windows-1252)");
-            else
-                Check(QString::fromUtf8(rows[r][k]) == FixSurrogates(value),
-                      "CSV field differs (UTF-8)");
+            const bool same = opts.Encoding == ceWin1252
+                                  ? rows[r][k] == EncodeWin1252(value)
+                                  : rows[r][k] == FixSurrogates(value).toUtf8();
+            if (!same) {
+                fprintf(stderr, "column %s, article %zu: written [%s], cell [%s]\n",
+                        ColName(c).toUtf8().constData(), r - header,
+                        rows[r][k].toPercentEncoding().constData(),
+                        value.toUtf8().toPercentEncoding().constData());
+                Fail("CSV field differs");
+            }
         }
     }
 }

@@ -40,4 +40,58 @@ le16() { printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $(($1 >> 8)))"; }
 { printf '\000'; cat "$tmp/dn5.zip"; } >"$out/loadzip/zip-dn5"
 (cd "$root/examples/dn5" && zip -q -X -0 "$tmp/dn5s.zip" DATANORM.001 DATPREIS.001)
 { printf '\000'; cat "$tmp/dn5s.zip"; } >"$out/loadzip/zip-dn5-stored"
+
+# Archives with the features a delivery may use: folders, data descriptors, ZIP64 records,
+# bzip2, empty and repeated entries, a comment; and sources with long cells and CSV specials.
+python3 - "$root" "$out" <<'PY'
+import io, sys, warnings, zipfile
+warnings.simplefilter("ignore")
+root, out = sys.argv[1], sys.argv[2]
+dn5 = open(root + "/examples/dn5/DATANORM.001", "rb").read()
+pre = open(root + "/examples/dn5/DATPREIS.001", "rb").read()
+
+def save(name, data):
+    open(out + "/loadzip/" + name, "wb").write(b"\0" + data)
+
+def archive(entries, **kw):
+    b = io.BytesIO()
+    with zipfile.ZipFile(b, "w", **kw) as z:
+        for n, d in entries:
+            z.writestr(n, d)
+    return b.getvalue()
+
+save("zip-folders", archive([("daten/DATANORM.001", dn5), ("liesmich.txt", b"x"),
+                             ("DATPREIS.001", pre)], compression=zipfile.ZIP_DEFLATED))
+save("zip-bzip2", archive([("DATANORM.001", dn5)], compression=zipfile.ZIP_BZIP2))
+save("zip-empty-entries", archive([("DATANORM.001", b""), ("DATANORM.002", b"\r\n"),
+                                   ("DATANORM.001", dn5)]))
+b = io.BytesIO()
+with zipfile.ZipFile(b, "w", compression=zipfile.ZIP_DEFLATED) as z:
+    with z.open("DATANORM.001", "w", force_zip64=True) as f:
+        f.write(dn5)
+    z.comment = b"Lieferung"
+save("zip-zip64", b.getvalue())
+
+class Stream(io.RawIOBase):  # not seekable: entries get data descriptors
+    def __init__(self): self.buf = bytearray()
+    def writable(self): return True
+    def write(self, d): self.buf += d; return len(d)
+s = Stream()
+with zipfile.ZipFile(s, "w", compression=zipfile.ZIP_DEFLATED) as z:
+    z.writestr("DATANORM.001", dn5)
+    z.writestr("DATPREIS.001", pre)
+save("zip-descriptor", bytes(s.buf))
+save("zip-nothing", archive([]))
+
+# Long cells: one long-text line beyond a spreadsheet cell's 32767 characters, with a character
+# outside the BMP across the limit, and fields with the CSV delimiters, quotes and blanks.
+long_line = ("x" * 32765 + "\U0001F600" + "y" * 100).encode("utf-8")
+src = (b"V;050;A;20240301;EUR;Lange Texte\r\n"
+       b'A;N;Q1; "Zoll" 1/2;a;b\tc, d ;STK;1;1;1,00\r\n'
+       b"A;N;Q2;Kurz;;STK;1;1;1,00;;;;;;;;;;;;;;;LQ2;;1;;\r\n"
+       b"T;N;LQ2;;1;" + long_line + b"\r\n"
+       b"T;N;LQ2;;2;<p>zweite &amp; Zeile</p>\r\nE;5\r\n")
+for d in ("export", "readsource"):
+    open(out + "/" + d + "/long-cells", "wb").write(src)
+PY
 echo "Seeds in $out"
