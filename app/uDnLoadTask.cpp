@@ -36,7 +36,18 @@ public:
     QFuture<TColumnScan> F;
 };
 
+TLoadStepHook &StepHook()
+{
+    static TLoadStepHook hook;
+    return hook;
+}
+
 } // namespace
+
+void SetLoadStepHook(TLoadStepHook hook)
+{
+    StepHook() = std::move(hook);
+}
 
 void RunLoad(const QStringList &files, TLoadResult &r, const TLoadReport &report,
              const TLoadStop &stop) noexcept
@@ -50,9 +61,13 @@ void RunLoad(const QStringList &files, TLoadResult &r, const TLoadReport &report
         r.C->LoadFiles(files, [&](int pct, const QString &msg) {
             checkStop();
             report(ReaderPct(pct), msg);
+            if (StepHook())
+                StepHook()(ReaderPct(pct));
         });
         checkStop();
         report(92, u"Bereite Tabelle vor …"_s);
+        if (StepHook())
+            StepHook()(92);
         TDnCatalog *cat = r.C.get();
         // The scan writes only long-text caches into the articles, which the search texts do
         // not read, so both run at the same time.
@@ -68,6 +83,8 @@ void RunLoad(const QStringList &files, TLoadResult &r, const TLoadReport &report
         r.S = BuildSearchTexts(*cat);
         checkStop();
         report(96, u"Prüfe Spalten …"_s);
+        if (StepHook())
+            StepHook()(96);
         TColumnScan s = scan.F.result();
         if (s.Error)
             std::rethrow_exception(s.Error);

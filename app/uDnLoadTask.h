@@ -38,5 +38,10 @@ constexpr int ReaderPct(int pct)
     return pct * 9 / 10;
 }
 
+// Called on the load's thread after each progress report with the bar's value, so that tests
+// can hold a load at a step; empty in the program.
+using TLoadStepHook = std::function<void(int pct)>;
+void SetLoadStepHook(TLoadStepHook hook);
+
 // Loads started by a window whose completion has neither run nor been dropped yet (for tests).
 int PendingLoads();

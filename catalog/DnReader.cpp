@@ -333,6 +333,7 @@ void ReadZip(const QString &path, std::vector<TSrc> &out)
         ThrowZipError(path, &e);
     }
     const QString archiveName = FileNameOf(path).toString();
+    const auto archiveBytes = zip_uint64_t(qMax<qint64>(QFileInfo(path).size(), 0));
     const zip_int64_t count = zip_get_num_entries(za.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *rawName = zip_get_name(za.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
@@ -348,10 +349,15 @@ void ReadZip(const QString &path, std::vector<TSrc> &out)
         std::unique_ptr<zip_file_t, TZipDeleter> zf(zip_fopen_index(za.get(), zip_uint64_t(i), 0));
         if (!zf)
             ThrowZipError(path, zip_get_error(za.get()));
-        // Reading goes on until libzip reports the end, which is also where it checks the CRC.
+        // The stated size is only a hint (a damaged archive may state anything); reading goes on
+        // until libzip reports the end, which is also where it checks the CRC. Deflate makes at
+        // most about 1032 bytes of one, so a few bytes claiming gigabytes reserve no gigabytes.
+        zip_uint64_t packed = archiveBytes;
+        if ((st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size < packed)
+            packed = st.comp_size;
         qsizetype hint = 0;
         if ((st.valid & ZIP_STAT_SIZE) && st.size < (zip_uint64_t(1) << 32))
-            hint = qsizetype(st.size);
+            hint = qsizetype(std::min(st.size, packed * 1032 + 4096));
         QByteArray data = ReadToEnd(
             hint,
             [&](char *p, qsizetype n) { return qint64(zip_fread(zf.get(), p, zip_uint64_t(n))); },

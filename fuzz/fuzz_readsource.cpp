@@ -1,19 +1,11 @@
 // Feeds arbitrary bytes to the reader as one source file, then asks the catalog for everything
 // that depends on what was read.
 #include "catalog/DatanormModel.h"
+#include "catalog/DnReader.h"
+#include "tests/CatalogTestAccess.h"
 
 #include <cstddef>
 #include <cstdint>
-
-extern qsizetype gDnReadChunk;
-
-struct TDnCatalogTestAccess
-{
-    static void Read(TDnCatalog &c, const QByteArray &data, const TDnProgress &progress)
-    {
-        c.ReadSource(QStringLiteral("DATANORM.001"), data, progress, 0, 100);
-    }
-};
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -22,11 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     TDnCatalog c;
     int last = -1;
-    TDnCatalogTestAccess::Read(c, bytes, [&](int percent, const QString &) {
-        if (percent <= last || percent > 100)
-            __builtin_trap();
-        last = percent;
-    });
+    TDnCatalogTestAccess::Read(c, QStringLiteral("DATANORM.001"), bytes,
+                               [&](int percent, const QString &) {
+                                   if (percent <= last || percent > 100)
+                                       __builtin_trap();
+                                   last = percent;
+                               });
     for (const auto &a : c.Articles) {
         c.Langtext(*a);
         c.Gesamttext(*a);

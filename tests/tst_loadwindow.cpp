@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -435,15 +436,34 @@ void TstLoadWindow::closeDuringLoad()
 
     auto w = NewWindow();
     QVERIFY(Load(*w, {kSample}));
+    // The load is held at the step until the window is gone: a small delivery passes each step
+    // too fast to close the window there by chance.
+    QSemaphore reached, released;
+    struct THold
+    {
+        QSemaphore &Released;
+        ~THold()
+        {
+            Released.release();
+            SetLoadStepHook({});
+        }
+    } hold{released};
+    if (when > 0)
+        SetLoadStepHook([&, held = false](int pct) mutable {
+            if (!held && (when == 1 ? pct > 0 : pct == 92)) {
+                held = true;
+                reached.release();
+                released.acquire();
+            }
+        });
     w->OpenFiles(FBigDelivery);
     QVERIFY(w->FLoading);
-    if (when == 1)
-        QTRY_VERIFY_WITH_TIMEOUT(w->pbLoad->value() > 0, 60000);
-    else if (when == 2)
-        QTRY_VERIFY_WITH_TIMEOUT(w->pbLoad->value() >= 92, 60000);
+    if (when > 0)
+        QTRY_VERIFY_WITH_TIMEOUT(reached.available() > 0, 60000);
     QCOMPARE(PendingLoads(), 1);
     w.reset();
     QVERIFY(!FormAlive);
+    released.release();
 
     // A new window is not reached by the old load.
     auto next = NewWindow();
