@@ -2,32 +2,41 @@
 
 #include "catalog/DnText.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 void SplitFields(QStringView line, TDnFields &fields)
 {
-    // Fields are short: a plain scan beats a search call per field.
+    // Eight characters at a time: most of a record is field text, not separators.
     fields.clear();
-    const QChar *const begin = line.data();
-    const QChar *const end = begin + line.size();
-    const QChar *start = begin;
-    for (const QChar *p = begin; p != end; ++p) {
-        if (p->unicode() == u';') {
-            fields.append(QStringView(start, p));
-            start = p + 1;
+    const char16_t *const d = line.utf16();
+    const qsizetype n = line.size();
+    qsizetype start = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i semi = _mm_set1_epi16(u';');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, semi)));
+        while (mask) {
+            const qsizetype at = i + (__builtin_ctz(mask) >> 1);
+            fields.append(line.sliced(start, at - start));
+            start = at + 1;
+            mask &= mask - 1; // both bytes of the found character
+            mask &= mask - 1;
         }
     }
-    fields.append(QStringView(start, end));
-}
-
-QStringView RawField(const TDnFields &fields, qsizetype index) noexcept
-{
-    return index >= 0 && index < fields.size() ? fields[index] : QStringView();
-}
-
-QStringView FieldView(const TDnFields &fields, qsizetype index) noexcept
-{
-    return TrimCtl(RawField(fields, index));
+#endif
+    for (; i < n; ++i) {
+        if (d[i] == u';') {
+            fields.append(line.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    fields.append(line.sliced(start));
 }
 
 QString FieldAt(const TDnFields &fields, qsizetype index)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "catalog/DatanormModel.h"
+#include "catalog/DnText.h"
 
 #include <QVarLengthArray>
 
@@ -10,11 +11,17 @@
 using TDnFields = QVarLengthArray<QStringView, 40>;
 void SplitFields(QStringView line, TDnFields &fields);
 
-// Field index trimmed; empty beyond the end.
-QStringView FieldView(const TDnFields &fields, qsizetype index) noexcept;
-QString FieldAt(const TDnFields &fields, qsizetype index);
 // Field index exactly as cut; empty beyond the end.
-QStringView RawField(const TDnFields &fields, qsizetype index) noexcept;
+inline QStringView RawField(const TDnFields &fields, qsizetype index) noexcept
+{
+    return index >= 0 && index < fields.size() ? fields[index] : QStringView();
+}
+// Field index trimmed; empty beyond the end.
+inline QStringView FieldView(const TDnFields &fields, qsizetype index) noexcept
+{
+    return TrimCtl(RawField(fields, index));
+}
+QString FieldAt(const TDnFields &fields, qsizetype index);
 
 // A price: decimal with "," or ".", or a whole number with two implied decimals.
 bool ParsePrice(QStringView text, double &value) noexcept;
