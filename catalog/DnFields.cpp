@@ -2,6 +2,9 @@
 
 #include "catalog/DnText.h"
 
+#include <cstring>
+#include <new>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -123,6 +126,47 @@ void SetField(TDnRecordContext &ctx, QString &target, qsizetype index)
     if (ctx.Mode == u'A' && ctx.Raw(index).isEmpty())
         return;
     target = ctx.FieldStr(index);
+}
+
+void TDnFieldPack::Add(QString &target, QStringView value)
+{
+    if (value.isEmpty())
+        target = value.toString();
+    else
+        FItems.append(TItem{&target, value});
+}
+
+void TDnFieldPack::Flush()
+{
+    if (FItems.size() == 1) {
+        *FItems.front().Target = FItems.front().Value.toString();
+    } else if (!FItems.isEmpty()) {
+        qsizetype total = 0;
+        for (const TItem &item : std::as_const(FItems))
+            total += item.Value.size() + 1;
+        const auto [header, data] = QTypedArrayData<char16_t>::allocate(total);
+        if (!header)
+            throw std::bad_alloc();
+        // The buffer holds one reference per part; the last part to go frees it.
+        for (qsizetype i = 1; i < FItems.size(); ++i)
+            header->ref();
+        char16_t *p = data;
+        for (const TItem &item : std::as_const(FItems)) {
+            const qsizetype n = item.Value.size();
+            std::memcpy(p, item.Value.utf16(), size_t(n) * sizeof(char16_t));
+            p[n] = u'\0';
+            *item.Target = QString(QString::DataPointer(header, p, n));
+            p += n + 1;
+        }
+    }
+    FItems.clear();
+}
+
+void SetFieldPacked(TDnRecordContext &ctx, TDnFieldPack &pack, QString &target, qsizetype index)
+{
+    if (ctx.Mode == u'A' && ctx.Raw(index).isEmpty())
+        return;
+    pack.Add(target, ctx.Field(index));
 }
 
 void SetFieldShared(TDnRecordContext &ctx, QString &target, qsizetype index)

@@ -52,8 +52,31 @@ struct TDnRecordContext
     QString FieldRecent(qsizetype i) const { return Cat->ShareRecent(Field(i)); }
 };
 
+// The texts an article keeps for itself (short texts, numbers) in one allocation instead of one
+// each: every value is an ordinary QString over its own part of a shared buffer, terminated like
+// any other and copied on its first change while another part is alive. A million articles save
+// a heap block per field.
+class TDnFieldPack
+{
+public:
+    // Queues value for target; an empty value is assigned at once.
+    void Add(QString &target, QStringView value);
+    // Assigns the queued values.
+    void Flush();
+
+private:
+    struct TItem
+    {
+        QString *Target;
+        QStringView Value;
+    };
+    QVarLengthArray<TItem, 16> FItems;
+};
+
 // Assigns field index to target, except in change mode (A) when the raw field is empty.
 void SetField(TDnRecordContext &ctx, QString &target, qsizetype index);
+// The same through a pack (assigned on its Flush).
+void SetFieldPacked(TDnRecordContext &ctx, TDnFieldPack &pack, QString &target, qsizetype index);
 // The same, with the value shared through the catalog's table of equal values.
 void SetFieldShared(TDnRecordContext &ctx, QString &target, qsizetype index);
 // The same through the table of recent values (for values that often repeat nearby).

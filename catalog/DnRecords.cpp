@@ -103,8 +103,9 @@ void TDnCatalog::ParseRecordDN5(TDnRecordContext &ctx, TDnSourceInfo &info)
         TDnArticle *a = GetArticle(ctx.FieldStr(2), ctx.Mode);
         if (!a)
             return;
-        SetField(ctx, a->Kurztext1, 3);
-        SetField(ctx, a->Kurztext2, 4);
+        TDnFieldPack pack;
+        SetFieldPacked(ctx, pack, a->Kurztext1, 3);
+        SetFieldPacked(ctx, pack, a->Kurztext2, 4);
         SetKtJoin(ctx, *a, 3, 4);
         SetFieldShared(ctx, a->ME, 5);
         if (!ctx.Field(7).isEmpty())
@@ -115,13 +116,12 @@ void TDnCatalog::ParseRecordDN5(TDnRecordContext &ctx, TDnSourceInfo &info)
         SetFieldShared(ctx, a->WG, 11);
         SetFieldRecent(ctx, a->Matchcode, 12);
         SetFieldShared(ctx, a->AltKurz, 13);
-        SetField(ctx, a->AltArtNr, 14);
+        SetFieldPacked(ctx, pack, a->AltArtNr, 14);
         SetFieldShared(ctx, a->Hersteller, 15);
-        SetField(ctx, a->HerstArtNr, 16);
+        SetFieldPacked(ctx, pack, a->HerstArtNr, 16);
         SetFieldRecent(ctx, a->HerstTyp, 17);
-        SetField(ctx, a->EAN, 18);
-        SetField(ctx, a->BildKey, 19);
-        a->Anbindung = a->BildKey;
+        SetFieldPacked(ctx, pack, a->EAN, 18);
+        SetFieldPacked(ctx, pack, a->BildKey, 19);
         SetFieldNoZero(ctx, a->VPE, 20);
         SetFieldRecent(ctx, a->Katalogseite, 21);
         SetFieldShared(ctx, a->Textkz, 22);
@@ -130,7 +130,9 @@ void TDnCatalog::ParseRecordDN5(TDnRecordContext &ctx, TDnSourceInfo &info)
         SetFieldShared(ctx, a->Lager, 25);
         LagerText(*a);
         SetFieldShared(ctx, a->RefKurz, 26);
-        SetField(ctx, a->RefArtNr, 27);
+        SetFieldPacked(ctx, pack, a->RefArtNr, 27);
+        pack.Flush();
+        a->Anbindung = a->BildKey;
         a->LangDone = false;
         return;
     }
@@ -223,8 +225,10 @@ void TDnCatalog::ParseRecordDN4(TDnRecordContext &ctx)
         if (!a)
             return;
         SetFieldShared(ctx, a->Textkz, 3);
-        SetField(ctx, a->Kurztext1, 4);
-        SetField(ctx, a->Kurztext2, 5);
+        TDnFieldPack pack;
+        SetFieldPacked(ctx, pack, a->Kurztext1, 4);
+        SetFieldPacked(ctx, pack, a->Kurztext2, 5);
+        pack.Flush();
         SetKtJoin(ctx, *a, 4, 5);
         if (ctx.Mode != u'A' || !ctx.Field(7).isEmpty())
             a->PE = PriceUnitFactor(ctx.Raw(7), dfDN4);
@@ -241,10 +245,13 @@ void TDnCatalog::ParseRecordDN4(TDnRecordContext &ctx)
         if (!a)
             return;
         SetFieldRecent(ctx, a->Matchcode, 3);
-        SetField(ctx, a->AltArtNr, 4);
+        TDnFieldPack pack;
+        SetFieldPacked(ctx, pack, a->AltArtNr, 4);
         SetFieldRecent(ctx, a->Katalogseite, 5);
-        SetField(ctx, a->EAN, 9);
-        SetField(ctx, a->Anbindung, 10);
+        SetFieldPacked(ctx, pack, a->EAN, 9);
+        SetFieldPacked(ctx, pack, a->Anbindung, 10);
+        SetFieldPacked(ctx, pack, a->RefArtNr, 15);
+        pack.Flush();
         // A connection number that looks like a file name ("bild.jpg") names the image.
         if (a->Anbindung.indexOf(u'.') >= 1) {
             a->BildKey = a->Anbindung;
@@ -254,7 +261,6 @@ void TDnCatalog::ParseRecordDN4(TDnRecordContext &ctx)
         SetFieldNoZero(ctx, a->Kostenart, 12);
         SetFieldNoZero(ctx, a->VPE, 13);
         SetFieldShared(ctx, a->RefKurz, 14);
-        SetField(ctx, a->RefArtNr, 15);
         if (a->RefArtNr == a->EAN)
             a->RefArtNr.clear();
         return;
