@@ -224,36 +224,9 @@ private:
     std::unique_ptr<QString[]> FRecent; // ShareRecent's slots, allocated on first use
 };
 
-// Load order class of a source: 0 article files and everything else, 1 .WRG/.RAB, 2 DATPREIS*.
-int SourceOrder(const QString &fileName);
-// True for the extensions .WRG, .RAB and a point with three digits.
-bool IsDatanormFile(const QString &fileName);
 // The opened file plus its companions from the same folder (DATANORM/DATPREIS files).
 QStringList FindRelatedFiles(const QString &path);
-bool LooksLikeDatanorm(const QString &path);
-
-// Line reader over a decoded source text (CR LF, LF and CR each end a line).
-struct TDnLineReader
-{
-    QStringView Text;
-    qsizetype Pos = 0; // next unread character (0-based)
-    int LineNo = 0; // lines read so far, blank ones included
-    // False while Text is only the decoded part of a larger source: NextLine then stops (false)
-    // at a line whose end is not yet in Text, so the caller can append more and call again.
-    bool Final = true;
-};
-bool NextLine(TDnLineReader &reader, QStringView &line);
-bool IsRecordLine(QStringView line);
 
 // HTML cleanup of long texts.
 bool HasHtml(const QString &text);
 QString HtmlToText(const QString &text);
-
-// Long-text helpers.
-QStringList FillPlaceholders(const QStringList &lines, const QStringList &values);
-
-// Header helpers.
-QString JoinSpacedParts(QStringView text);
-
-// Unit names: UN/ECE codes (and DATANORM 5 only codes) to German names.
-QString UnitCodeName(const QString &code, bool dn5);

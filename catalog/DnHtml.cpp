@@ -15,12 +15,13 @@ namespace {
 
 // Groups 1 (closing slash) and 2 (tag name) in both branches (branch reset). The word form takes
 // no attributes: otherwise prose such as "kleinerem Durchmesser und größerer Länge" would read as
-// an "em" tag and lose the words in between.
+// an "em" tag and lose the words in between. Blanks may stand before the slash of a
+// self-closing word tag ("kleinerbr /größer"), but not on their own.
 const QRegularExpression &TagPattern()
 {
     static const QRegularExpression re(
         u"(?|<(/?)(" QUELVO_HTML_TAGS u")(?=[\\s/>]|größer)[^<>]*?(?:>|größer)"
-        u"|kleiner(/?)(" QUELVO_HTML_TAGS u")/?(?:>|größer))"_s,
+        u"|kleiner(/?)(" QUELVO_HTML_TAGS u")(?: */)?(?:>|größer))"_s,
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }

@@ -1,6 +1,7 @@
 // Long texts: the article's text block, the lines its D entries produce, and the combined text
 // that the text indicator arranges from short and long texts.
 #include "catalog/DatanormModel.h"
+#include "catalog/DnLangtext.h"
 #include "catalog/DnText.h"
 
 #include <QVarLengthArray>

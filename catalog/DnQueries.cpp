@@ -1,6 +1,7 @@
 // Derived values of an article: discounts, group texts, purchase price, image name and a readable
 // unit name.
 #include "catalog/DatanormModel.h"
+#include "catalog/DnQueries.h"
 #include "catalog/DnText.h"
 
 #include <cmath>

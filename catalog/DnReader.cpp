@@ -1,6 +1,7 @@
 // Reading a delivery: gathering loose files and ZIP entries, ordering them, and reading each
 // source line by line into the catalog with its read log.
 #include "catalog/DatanormModel.h"
+#include "catalog/DnReader.h"
 #include "catalog/DnText.h"
 
 #include <QDir>
@@ -25,14 +26,12 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-// Bytes decoded per step while a source is read. Large enough that refills cost nothing, small
-// enough that a source never exists twice in memory (bytes and UTF-16). Tests lower it to put
-// chunk borders inside line ends and UTF-8 sequences.
+// Large enough that refills cost nothing, small enough that a source never exists twice in
+// memory (bytes and UTF-16).
 qsizetype gDnReadChunk = qsizetype(1) << 20;
 
 namespace {
 
-// The extension of a path's file-name part, "." included; empty when there is none.
 // A buffer for a whole source. Large buffers ask for huge pages where the system offers them:
 // faulting in a few hundred megabytes page by page costs more than reading them.
 QByteArray SourceBuffer(qsizetype size)

@@ -1,6 +1,7 @@
 // Companion files of a delivery: the price, group and discount files lying next to the article
 // file that the user opened.
 #include "catalog/DatanormModel.h"
+#include "catalog/DnReader.h"
 #include "catalog/DnText.h"
 
 #include <QDir>

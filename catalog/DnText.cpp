@@ -47,8 +47,8 @@ int AsciiCompareCI(QStringView a, QStringView b) noexcept
 {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = AsciiLower(a[i]).unicode();
-        const char16_t y = AsciiLower(b[i]).unicode();
+        const char16_t x = AsciiUpper(a[i]).unicode();
+        const char16_t y = AsciiUpper(b[i]).unicode();
         if (x != y)
             return x < y ? -1 : 1;
     }

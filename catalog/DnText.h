@@ -48,7 +48,8 @@ constexpr QChar AsciiLower(QChar c) noexcept
 QString AsciiUpper(QStringView s);
 QString AsciiLower(QStringView s);
 bool AsciiEqualsCI(QStringView a, QStringView b) noexcept;
-// <0, 0, >0 like a three-way compare, ASCII letters folded to lower case.
+// <0, 0, >0 like a three-way compare, ASCII letters folded to upper case (so "_" sorts after
+// the letters: DATANORMA.001 before DATANORM_X.001).
 int AsciiCompareCI(QStringView a, QStringView b) noexcept;
 bool AsciiStartsWithCI(QStringView s, QStringView prefix) noexcept;
 

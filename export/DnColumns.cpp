@@ -1,6 +1,7 @@
 #include "export/DnExport.h"
 
 #include "catalog/DnText.h"
+#include "export/DnWriter.h"
 
 using namespace Qt::Literals::StringLiterals;
 

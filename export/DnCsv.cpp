@@ -1,10 +1,10 @@
 // CSV export and the export entry point.
-#include "export/DnExport.h"
+#include "export/DnCsv.h"
 
 #include "catalog/DnCodepage.h"
-
-#include <QDir>
-#include <QSaveFile>
+#include "catalog/DnParallel.h"
+#include "export/DnWriter.h"
+#include "export/DnXlsx.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,84 +29,12 @@ bool NeedsQuotes(QStringView field, QChar delimiter)
     return false;
 }
 
-void AppendField(QByteArray &out, QStringView field, QChar delimiter, TEncoder encode)
-{
-    if (!NeedsQuotes(field, delimiter)) {
-        encode(field, out);
-        return;
-    }
-    out.append('"');
-    qsizetype from = 0;
-    for (qsizetype q = field.indexOf(u'"'); q >= 0; q = field.indexOf(u'"', from)) {
-        encode(field.mid(from, q + 1 - from), out);
-        out.append('"');
-        from = q + 1;
-    }
-    encode(field.mid(from), out);
-    out.append('"');
-}
-
 } // namespace
 
-void AppendUtf8(QByteArray &out, QStringView text)
-{
-    const qsizetype n = text.size();
-    const qsizetype start = out.size();
-    out.resize(start + 3 * n); // UTF-16 unit → at most 3 bytes; a pair of two → 4
-    auto *d = reinterpret_cast<unsigned char *>(out.data()) + start;
-    const char16_t *s = text.utf16();
-    qsizetype i = 0;
-    while (i < n) {
-        const char16_t c = s[i++];
-        if (c < 0x80) {
-            *d++ = static_cast<unsigned char>(c);
-        } else if (c < 0x800) {
-            *d++ = static_cast<unsigned char>(0xC0 | (c >> 6));
-            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            char32_t cp = 0xFFFD;
-            if (c < 0xDC00 && i < n && s[i] >= 0xDC00 && s[i] <= 0xDFFF) {
-                cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(s[i]) - 0xDC00);
-                ++i;
-            }
-            if (cp == 0xFFFD) {
-                *d++ = 0xEF;
-                *d++ = 0xBF;
-                *d++ = 0xBD;
-            } else {
-                *d++ = static_cast<unsigned char>(0xF0 | (cp >> 18));
-                *d++ = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
-                *d++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-                *d++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-            }
-        } else {
-            *d++ = static_cast<unsigned char>(0xE0 | (c >> 12));
-            *d++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-        }
-    }
-    out.resize(reinterpret_cast<char *>(d) - out.data());
-}
-
-void SaveFileAtomically(const QString &fileName, const QByteArray &data)
-{
-    const QString shown = QDir::toNativeSeparators(fileName);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EDnError(
-            u"Die Datei „%1“ kann nicht angelegt werden: %2"_s.arg(shown, file.errorString()));
-    if (file.write(data) != data.size())
-        throw EDnError(
-            u"Fehler beim Schreiben der Datei „%1“: %2"_s.arg(shown, file.errorString()));
-    if (!file.commit())
-        throw EDnError(
-            u"Die Datei „%1“ kann nicht gespeichert werden: %2"_s.arg(shown, file.errorString()));
-}
-
-QString CsvQuote(QStringView field, QChar delimiter)
+QString CsvQuote(const QString &field, QChar delimiter)
 {
     if (!NeedsQuotes(field, delimiter))
-        return field.toString();
+        return field;
     QString s;
     s.reserve(field.size() + 2);
     s += u'"';
@@ -140,7 +68,7 @@ QByteArray BuildCsv(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
             if (!first)
                 encode(QStringView(&delim, 1), out);
             first = false;
-            AppendField(out, ExportCaption(c, opts.PricePerUnit), delim, encode);
+            encode(CsvQuote(ExportCaption(c, opts.PricePerUnit), delim), out);
         }
         out.append("\r\n", 2);
     }
@@ -158,19 +86,19 @@ QByteArray BuildCsv(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
                 QString value = CellValue(cat, a, c, fmt, opts.PricePerUnit, opts.LangMode);
                 if (breakLangtext && c == dcLangtext && value.contains(u'\n'))
                     value.replace(u"\n"_s, u"\r\n"_s);
-                AppendField(to, value, delim, encode);
+                encode(CsvQuote(value, delim), to);
             }
             to.append("\r\n", 2);
         }
     };
-    const int threads = PrepareCellThreads(cat, articles, opts.Cols);
-    if (threads <= 1) {
+    if (!CellsInParallel(articles.size(), opts.Cols)) {
         appendRows(out, 0, articles.size());
         return out;
     }
-    const qsizetype chunks = (qsizetype(articles.size()) + ExportChunkRows - 1) / ExportChunkRows;
+    PrepareLangtexts(cat, articles, opts.Cols);
+    const qsizetype chunks = ExportChunks(articles.size());
     std::vector<QByteArray> pieces(static_cast<size_t>(chunks));
-    RunChunks(chunks, threads, [&](qsizetype i) {
+    RunParallel(chunks, [&](qsizetype i) {
         const size_t from = size_t(i * ExportChunkRows);
         appendRows(pieces[size_t(i)], from,
                    std::min(articles.size(), from + size_t(ExportChunkRows)));

@@ -1,17 +1,14 @@
-// Columns of the article grid and the export, cell values, and the CSV and XLSX writers.
+// Columns of the article grid and the export, number printing, cell values, and the export of
+// articles to XLSX or CSV.
 #pragma once
 
 #include "catalog/DatanormModel.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QChar>
-#include <QDateTime>
 #include <QString>
 #include <QStringView>
 
 #include <bit>
-#include <functional>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -184,83 +181,10 @@ QString CellValue(TDnCatalog &cat, TDnArticle &a, TDnCol col, const TDnNumberFor
 TDnCols ColumnsWithData(TDnCatalog &cat);
 
 // ---------------------------------------------------------------------------------------------
-// Writers. Each builds the whole file in memory and replaces the target in one step; failures
-// throw EDnError and leave an existing file as it was.
+// Export
 
+// Writes the articles with the chosen columns as an XLSX workbook or a CSV file. The whole file
+// is built in memory and replaces the target in one step; failures throw EDnError and leave an
+// existing file as it was.
 void ExportArticles(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
                     const QString &fileName, const TCsvOptions &opts);
-
-void WriteCsv(TDnCatalog &cat, const std::vector<TDnArticle *> &articles, const QString &fileName,
-              const TCsvOptions &opts);
-// The CSV file's bytes (byte-order mark included).
-QByteArray BuildCsv(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
-                    const TCsvOptions &opts);
-// The field as written: quoted when it holds the delimiter, a quote, CR or LF, or starts or
-// ends with a blank.
-QString CsvQuote(QStringView field, QChar delimiter);
-
-// Rows in one worksheet, header row included.
-constexpr int XlsxMaxRows = 1048576;
-
-void WriteXlsx(TDnCatalog &cat, const std::vector<TDnArticle *> &articles, const QString &fileName,
-               const TCsvOptions &opts);
-
-struct TXlsxPart
-{
-    QString Name;
-    QByteArray Data;
-};
-// The seven package parts in archive order; createdUtc goes into the document properties.
-std::vector<TXlsxPart> BuildXlsxParts(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
-                                      const TCsvOptions &opts, const QDateTime &createdUtc);
-// A ZIP archive of the parts in the given order, each deflated (large parts in parallel blocks).
-QByteArray BuildZip(const std::vector<TXlsxPart> &parts, const QDateTime &stamp);
-
-// Spreadsheet column letters of a zero-based index: 0 A, 25 Z, 26 AA; empty when negative.
-QString ColLetter(int index);
-// ---------------------------------------------------------------------------------------------
-// Helpers shared by the writers
-
-// The header caption of an export file: the long caption, with " je ME" for the price columns
-// when prices are per unit.
-QString ExportCaption(TDnCol c, bool perUnit);
-// Appends the text as UTF-8; a lone surrogate becomes U+FFFD.
-void AppendUtf8(QByteArray &out, QStringView text);
-// Writes the bytes to a temporary file beside the target and renames it over the target;
-// throws EDnError naming the problem.
-void SaveFileAtomically(const QString &fileName, const QByteArray &data);
-
-// Appends the text as UTF-8 XML character data: at most 32767 code units (never half a
-// surrogate pair), control characters and U+FFFE/U+FFFF dropped, & < > " escaped, a lone
-// surrogate written as U+FFFD.
-void AppendXmlText(QByteArray &out, QStringView text);
-
-// Articles per chunk when rows are built on several threads.
-constexpr qsizetype ExportChunkRows = 8192;
-// Runs work(0) … work(chunks - 1) on up to `threads` threads; the first exception thrown by a
-// chunk is rethrown here after all threads have ended.
-void RunChunks(qsizetype chunks, int threads, const std::function<void(qsizetype)> &work);
-// How many threads may build cells of these columns at once. Long texts are assembled (and
-// cached in the articles) here first, so the cells only read the catalog afterwards.
-int PrepareCellThreads(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
-                       const std::vector<TDnCol> &cols);
-
-// A raw-deflate stream in pieces that join into one stream, with CRC-32 and length of the input.
-struct TDeflated
-{
-    std::vector<QByteArray> Pieces;
-    quint32 Crc = 0;
-    qint64 Size = 0;
-};
-// Deflates one piece of a stream: a non-final piece ends with a sync flush; dict is the input
-// just before the piece (up to 32 KiB), or empty. Returns false when zlib fails.
-bool DeflatePiece(QByteArrayView data, QByteArrayView dict, bool last, QByteArray &out);
-// The whole input as one stream, in 1 MiB blocks deflated on all cores.
-TDeflated DeflateParallel(const QByteArray &data);
-struct TZipItem
-{
-    QString Name;
-    TDeflated Data;
-};
-// A ZIP archive of deflated entries in the given order.
-QByteArray AssembleZip(const std::vector<TZipItem> &items, const QDateTime &stamp);

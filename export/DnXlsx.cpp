@@ -1,13 +1,14 @@
 // XLSX export: a minimal SpreadsheetML package with one sheet "Artikel", inline strings, no
-// shared-strings part. The sheet is built as UTF-8 bytes in one pass and deflated in parallel.
-#include "export/DnExport.h"
+// shared-strings part. The sheet is built as UTF-8 bytes in chunks of rows and deflated in
+// parallel pieces that join into one stream.
+#include "export/DnXlsx.h"
 
 #include "catalog/DnText.h"
+#include "export/DnWriter.h"
+#include "export/DnZip.h"
 
 #include <algorithm>
 #include <cstring>
-
-#include <zlib.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -307,19 +308,22 @@ TWorkbookPlan PlanWorkbook(const std::vector<TDnArticle *> &articles, const TCsv
     return plan;
 }
 
-// Parts 1 to 6, which are small and do not depend on the articles' values.
-std::vector<TXlsxPart> SmallParts(const TDnCatalog &cat, const TCsvOptions &opts,
-                                  const TWorkbookPlan &plan, const QDateTime &createdUtc)
+// Parts 1 to 6, which are small and do not depend on the articles' values, deflated.
+std::vector<TZipItem> SmallParts(const TDnCatalog &cat, const TCsvOptions &opts,
+                                 const TWorkbookPlan &plan, const QDateTime &createdUtc)
 {
-    std::vector<TXlsxPart> parts;
-    parts.reserve(7);
-    parts.push_back({u"[Content_Types].xml"_s, ContentTypes()});
-    parts.push_back({u"_rels/.rels"_s, PackageRels()});
-    parts.push_back({u"docProps/core.xml"_s, CoreProps(cat, createdUtc)});
-    parts.push_back({u"xl/workbook.xml"_s, Workbook(opts.Header, plan.LastCol, plan.LastRow)});
-    parts.push_back({u"xl/_rels/workbook.xml.rels"_s, WorkbookRels()});
-    parts.push_back({u"xl/styles.xml"_s, Styles()});
-    return parts;
+    std::vector<TZipItem> items;
+    items.reserve(7);
+    const auto add = [&items](const QString &name, const QByteArray &data) {
+        items.push_back({name, DeflateParallel(data)});
+    };
+    add(u"[Content_Types].xml"_s, ContentTypes());
+    add(u"_rels/.rels"_s, PackageRels());
+    add(u"docProps/core.xml"_s, CoreProps(cat, createdUtc));
+    add(u"xl/workbook.xml"_s, Workbook(opts.Header, plan.LastCol, plan.LastRow));
+    add(u"xl/_rels/workbook.xml.rels"_s, WorkbookRels());
+    add(u"xl/styles.xml"_s, Styles());
+    return items;
 }
 
 const QString kSheetName = u"xl/worksheets/sheet1.xml"_s;
@@ -346,122 +350,65 @@ void AppendXmlText(QByteArray &out, QStringView text)
             --cut;
         text = text.left(cut);
     }
-    const qsizetype n = text.size();
-    const qsizetype start = out.size();
-    out.resize(start + 6 * n); // "&quot;" is the longest form of one code unit
-    auto *d = reinterpret_cast<unsigned char *>(out.data()) + start;
-    const char16_t *s = text.utf16();
-    auto put = [&d](const char *lit, int len) {
-        std::memcpy(d, lit, size_t(len));
-        d += len;
+    const auto put = [](unsigned char *d, const char *lit, size_t len) {
+        std::memcpy(d, lit, len);
+        return d + len;
     };
-    qsizetype i = 0;
-    while (i < n) {
-        const char16_t c = s[i++];
-        if (c < 0x80) {
-            if (c >= 0x20) {
-                switch (c) {
-                case u'&':
-                    put("&amp;", 5);
-                    break;
-                case u'<':
-                    put("&lt;", 4);
-                    break;
-                case u'>':
-                    put("&gt;", 4);
-                    break;
-                case u'"':
-                    put("&quot;", 6);
-                    break;
-                default:
+    // "&quot;" is the longest form of one code unit.
+    AppendUtf8With<6>(
+        out, text,
+        [&put](unsigned char *d, char16_t c) {
+            switch (c) {
+            case u'&':
+                return put(d, "&amp;", 5);
+            case u'<':
+                return put(d, "&lt;", 4);
+            case u'>':
+                return put(d, "&gt;", 4);
+            case u'"':
+                return put(d, "&quot;", 6);
+            default:
+                // Control characters other than tab and line feed are not allowed in XML.
+                if (c >= 0x20 || c == u'\t' || c == u'\n')
                     *d++ = static_cast<unsigned char>(c);
-                }
-            } else if (c == u'\t' || c == u'\n') {
-                *d++ = static_cast<unsigned char>(c);
+                return d;
             }
-        } else if (c < 0x800) {
-            *d++ = static_cast<unsigned char>(0xC0 | (c >> 6));
-            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            if (c < 0xDC00 && i < n && s[i] >= 0xDC00 && s[i] <= 0xDFFF) {
-                const char32_t cp =
-                    0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(s[i]) - 0xDC00);
-                ++i;
-                *d++ = static_cast<unsigned char>(0xF0 | (cp >> 18));
-                *d++ = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
-                *d++ = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-                *d++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-            } else {
-                put("\xEF\xBF\xBD", 3); // a lone surrogate is not allowed in XML
-            }
-        } else if (c < 0xFFFE) {
-            *d++ = static_cast<unsigned char>(0xE0 | (c >> 12));
-            *d++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-            *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
-        }
-    }
-    out.resize(reinterpret_cast<char *>(d) - out.data());
+        },
+        [](char16_t c) { return c < 0xFFFE; });
 }
 
-std::vector<TXlsxPart> BuildXlsxParts(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
-                                      const TCsvOptions &opts, const QDateTime &createdUtc)
+QByteArray BuildXlsx(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
+                     const TCsvOptions &opts, const QDateTime &createdUtc)
 {
     const TWorkbookPlan plan = PlanWorkbook(articles, opts);
-    std::vector<TXlsxPart> parts = SmallParts(cat, opts, plan, createdUtc);
-    QByteArray sheet = SheetHead(opts, plan.Cols, plan.Range);
-    AppendSheetRows(sheet, cat, articles, 0, articles.size(), opts, plan.Cols);
-    sheet += SheetTail(opts, plan.Range);
-    parts.push_back({kSheetName, std::move(sheet)});
-    return parts;
+    std::vector<TZipItem> items = SmallParts(cat, opts, plan, createdUtc);
+
+    // The sheet never exists whole: each chunk of rows is built and deflated on its own, and
+    // the pieces join into one stream (head first, tail last).
+    const bool parallel = CellsInParallel(articles.size(), opts.Cols);
+    if (parallel)
+        PrepareLangtexts(cat, articles, opts.Cols);
+    const qsizetype pieces = ExportChunks(articles.size()) + 2;
+    const auto sheetPiece = [&](qsizetype i, QByteArray &xml, QByteArrayView &data,
+                                QByteArrayView &) {
+        if (i == 0) {
+            xml = SheetHead(opts, plan.Cols, plan.Range);
+        } else if (i == pieces - 1) {
+            xml = SheetTail(opts, plan.Range);
+        } else {
+            const size_t from = size_t(i - 1) * size_t(ExportChunkRows);
+            AppendSheetRows(xml, cat, articles, from,
+                            std::min(articles.size(), from + size_t(ExportChunkRows)), opts,
+                            plan.Cols);
+        }
+        data = xml;
+    };
+    items.push_back({kSheetName, DeflatePieces(pieces, sheetPiece, parallel)});
+    return AssembleZip(items, createdUtc);
 }
 
 void WriteXlsx(TDnCatalog &cat, const std::vector<TDnArticle *> &articles, const QString &fileName,
                const TCsvOptions &opts)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const TWorkbookPlan plan = PlanWorkbook(articles, opts);
-    QByteArray zip;
-    {
-        std::vector<TZipItem> items;
-        for (const TXlsxPart &p : SmallParts(cat, opts, plan, now))
-            items.push_back({p.Name, DeflateParallel(p.Data)});
-
-        // The sheet never exists whole: each chunk of rows is built and deflated on its own
-        // thread, and the pieces join into one stream (head first, tail last).
-        const int threads = PrepareCellThreads(cat, articles, opts.Cols);
-        const qsizetype rowChunks =
-            (qsizetype(articles.size()) + ExportChunkRows - 1) / ExportChunkRows;
-        const qsizetype pieces = rowChunks + 2;
-        TZipItem sheet{kSheetName, {}};
-        sheet.Data.Pieces.resize(size_t(pieces));
-        std::vector<quint32> crcs(static_cast<size_t>(pieces));
-        std::vector<qint64> sizes(static_cast<size_t>(pieces));
-        RunChunks(pieces, threads, [&](qsizetype i) {
-            QByteArray xml;
-            if (i == 0) {
-                xml = SheetHead(opts, plan.Cols, plan.Range);
-            } else if (i == pieces - 1) {
-                xml = SheetTail(opts, plan.Range);
-            } else {
-                const size_t from = size_t((i - 1) * ExportChunkRows);
-                AppendSheetRows(xml, cat, articles, from,
-                                std::min(articles.size(), from + size_t(ExportChunkRows)), opts,
-                                plan.Cols);
-            }
-            if (!DeflatePiece(xml, {}, i == pieces - 1, sheet.Data.Pieces[size_t(i)]))
-                throw EDnError(u"Die Daten konnten nicht komprimiert werden."_s);
-            crcs[size_t(i)] = quint32(
-                crc32(0, reinterpret_cast<const Bytef *>(xml.constData()), uInt(xml.size())));
-            sizes[size_t(i)] = xml.size();
-        });
-        uLong crc = 0;
-        for (qsizetype i = 0; i < pieces; ++i) {
-            crc = crc32_combine(crc, crcs[size_t(i)], z_off_t(sizes[size_t(i)]));
-            sheet.Data.Size += sizes[size_t(i)];
-        }
-        sheet.Data.Crc = quint32(crc);
-        items.push_back(std::move(sheet));
-        zip = AssembleZip(items, now);
-    }
-    SaveFileAtomically(fileName, zip);
+    SaveFileAtomically(fileName, BuildXlsx(cat, articles, opts, QDateTime::currentDateTimeUtc()));
 }

@@ -2,15 +2,14 @@
 // independent pieces: every piece but the last ends with a sync flush (byte-aligned, not
 // final), so the pieces joined form one valid raw-deflate stream; a piece may start from the
 // 32 KiB before it as its dictionary, so the size stays close to a serial run.
-#include "export/DnExport.h"
+#include "export/DnZip.h"
+
+#include "catalog/DatanormModel.h"
+#include "catalog/DnParallel.h"
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <mutex>
-#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,55 +40,6 @@ constexpr qint64 kZip32Limit = 0xFFFFFFFFLL;
 }
 
 } // namespace
-
-void RunChunks(qsizetype chunks, int threads, const std::function<void(qsizetype)> &work)
-{
-    const qsizetype n = std::min<qsizetype>(chunks, std::max(1, threads));
-    if (n <= 1) {
-        for (qsizetype i = 0; i < chunks; ++i)
-            work(i);
-        return;
-    }
-    std::atomic<qsizetype> next{0};
-    std::exception_ptr error;
-    std::mutex errorLock;
-    std::vector<std::thread> pool;
-    pool.reserve(size_t(n));
-    for (qsizetype t = 0; t < n; ++t)
-        pool.emplace_back([&] {
-            try {
-                for (qsizetype i = next++; i < chunks; i = next++)
-                    work(i);
-            } catch (...) {
-                const std::lock_guard<std::mutex> lock(errorLock);
-                if (!error)
-                    error = std::current_exception();
-                next = chunks; // the others stop at their next chunk
-            }
-        });
-    for (auto &th : pool)
-        th.join();
-    if (error)
-        std::rethrow_exception(error);
-}
-
-int PrepareCellThreads(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
-                       const std::vector<TDnCol> &cols)
-{
-    if (articles.size() <= size_t(ExportChunkRows))
-        return 1;
-    bool langtext = false;
-    for (TDnCol c : cols) {
-        // The combined text runs the HTML cleanup on every call: kept on one thread.
-        if (c == dcGesamttext)
-            return 1;
-        langtext = langtext || c == dcLangtext;
-    }
-    if (langtext)
-        for (TDnArticle *a : articles)
-            cat.Langtext(*a);
-    return int(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 bool DeflatePiece(QByteArrayView data, QByteArrayView dict, bool last, QByteArray &out)
 {
@@ -136,29 +86,46 @@ bool DeflatePiece(QByteArrayView data, QByteArrayView dict, bool last, QByteArra
     return true;
 }
 
+TDeflated DeflatePieces(qsizetype count, const TDeflateInput &input, bool parallel)
+{
+    TDeflated r;
+    r.Pieces.resize(size_t(count));
+    std::vector<quint32> crcs(static_cast<size_t>(count));
+    std::vector<qint64> sizes(static_cast<size_t>(count));
+    const auto deflate = [&](qsizetype i) {
+        QByteArray scratch;
+        QByteArrayView data, dict;
+        input(i, scratch, data, dict);
+        if (!DeflatePiece(data, dict, i == count - 1, r.Pieces[size_t(i)]))
+            throw EDnError(u"Die Daten konnten nicht komprimiert werden."_s);
+        crcs[size_t(i)] =
+            quint32(crc32(0, reinterpret_cast<const Bytef *>(data.data()), uInt(data.size())));
+        sizes[size_t(i)] = data.size();
+    };
+    if (parallel)
+        RunParallel(count, deflate);
+    else
+        for (qsizetype i = 0; i < count; ++i)
+            deflate(i);
+    uLong crc = 0;
+    for (size_t i = 0; i < size_t(count); ++i) {
+        crc = crc32_combine(crc, crcs[i], z_off_t(sizes[i]));
+        r.Size += sizes[i];
+    }
+    r.Crc = quint32(crc);
+    return r;
+}
+
 TDeflated DeflateParallel(const QByteArray &data)
 {
     const qsizetype n = data.size();
     const qsizetype count = std::max<qsizetype>(1, (n + kBlockSize - 1) / kBlockSize);
-    TDeflated r;
-    r.Pieces.resize(size_t(count));
-    std::vector<uLong> crcs(static_cast<size_t>(count));
-    RunChunks(count, int(std::max(1u, std::thread::hardware_concurrency())), [&](qsizetype i) {
-        const qsizetype begin = i * kBlockSize;
-        const QByteArrayView piece(data.constData() + begin, std::min(kBlockSize, n - begin));
-        const QByteArrayView dict(data.constData(), begin);
-        if (!DeflatePiece(piece, dict, i == count - 1, r.Pieces[size_t(i)]))
-            throw EDnError(u"Die Daten konnten nicht komprimiert werden."_s);
-        crcs[size_t(i)] =
-            crc32(0, reinterpret_cast<const Bytef *>(piece.data()), uInt(piece.size()));
-    });
-    uLong crc = 0;
-    for (qsizetype i = 0; i < count; ++i)
-        crc =
-            crc32_combine(crc, crcs[size_t(i)], z_off_t(std::min(kBlockSize, n - i * kBlockSize)));
-    r.Crc = quint32(crc);
-    r.Size = n;
-    return r;
+    return DeflatePieces(
+        count, [&](qsizetype i, QByteArray &, QByteArrayView &piece, QByteArrayView &dict) {
+            const qsizetype begin = i * kBlockSize;
+            piece = QByteArrayView(data.constData() + begin, std::min(kBlockSize, n - begin));
+            dict = QByteArrayView(data.constData(), begin);
+        });
 }
 
 QByteArray AssembleZip(const std::vector<TZipItem> &items, const QDateTime &stamp)
@@ -242,13 +209,4 @@ QByteArray AssembleZip(const std::vector<TZipItem> &items, const QDateTime &stam
     Put32(out, quint32(cdOffset));
     Put16(out, 0);
     return out;
-}
-
-QByteArray BuildZip(const std::vector<TXlsxPart> &parts, const QDateTime &stamp)
-{
-    std::vector<TZipItem> items;
-    items.reserve(parts.size());
-    for (const TXlsxPart &p : parts)
-        items.push_back({p.Name, DeflateParallel(p.Data)});
-    return AssembleZip(items, stamp);
 }

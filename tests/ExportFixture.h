@@ -1,6 +1,7 @@
 // Small catalogs built directly in memory for the column, cell-value and writer tests.
 #pragma once
 
+#include "CatalogTestAccess.h"
 #include "catalog/DatanormModel.h"
 #include "export/DnExport.h"
 
@@ -8,15 +9,6 @@
 
 #include <memory>
 #include <vector>
-
-struct TDnCatalogTestAccess
-{
-    static QHash<QString, QString> &HWG(TDnCatalog &c) { return c.FHWG; }
-    static QHash<QString, QString> &WG(TDnCatalog &c) { return c.FWG; }
-    static QHash<QString, TDnRabatt> &Rabatt(TDnCatalog &c) { return c.FRabatt; }
-    static QHash<QString, QString> &Bilder(TDnCatalog &c) { return c.FBilder; }
-    static TDnTextStore &Texts(TDnCatalog &c) { return c.FTexts; }
-};
 
 inline TDnArticle &AddArticle(TDnCatalog &cat, const QString &artNr)
 {

@@ -1,5 +1,6 @@
 // Column vocabulary: keys, captions, fixed sets, option defaults, column letters.
 #include "export/DnExport.h"
+#include "export/DnXlsx.h"
 
 #include <QtTest>
 

@@ -1,6 +1,7 @@
 // CSV export: exact bytes for delimiters, separators, encodings, quoting and long texts; the
 // file is replaced in one step.
 #include "ExportFixture.h"
+#include "export/DnCsv.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,13 +1,9 @@
+#include "CatalogTestAccess.h"
 #include "catalog/DnFields.h"
 
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
-
-struct TDnCatalogTestAccess
-{
-    static QString Intern(TDnCatalog &c, QStringView v) { return c.Intern(v); }
-};
 
 class TstFields : public QObject
 {

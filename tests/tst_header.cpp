@@ -1,20 +1,11 @@
+#include "CatalogTestAccess.h"
 #include "catalog/DatanormModel.h"
+#include "catalog/DnHeader.h"
 
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 
-struct TDnCatalogTestAccess
-{
-    static void Vorlauf(TDnCatalog &c, const QString &line, TDnSourceInfo &info)
-    {
-        c.ParseVorlauf(line, info);
-    }
-    static void Record(TDnCatalog &c, TDnFormat f, const QString &line, TDnSourceInfo &info)
-    {
-        c.ParseRecord(f, line, info);
-    }
-};
 using Access = TDnCatalogTestAccess;
 
 namespace {
@@ -82,8 +73,18 @@ void TstHeader::parseVorlauf_data()
         << u"Firma A · Hauptstr. 1 · Ort"_s << u"EUR"_s;
     QTest::newRow("dn4 negative date")
         << u"V -12345Firma"_s << int(dfDN4) << u"alt"_s << u"Firma"_s << u"Firma"_s << u"XXX"_s;
-    QTest::newRow("dn4 blank-led date")
-        << u"V  12345Firma"_s << int(dfDN4) << u"alt"_s << u"Firma"_s << u"Firma"_s << u"XXX"_s;
+    // Leading blanks are allowed in the date; it is formatted as it stands.
+    QTest::newRow("dn4 blank-led date") << u"V  12345Firma"_s << int(dfDN4) << u" 1.23.2045"_s
+                                        << u"Firma"_s << u"Firma"_s << u"XXX"_s;
+    QTest::newRow("dn4 date padded with a blank")
+        << Dn4Header(u" 10124"_s, spec, u"EUR"_s) << int(dfDN4) << u" 1.01.2024"_s << u"Firma A"_s
+        << u"Firma A · Hauptstr. 1 · Ort"_s << u"EUR"_s;
+    QTest::newRow("dn4 blank inside date")
+        << u"V 1 0124Firma"_s << int(dfDN4) << u"alt"_s << u"Firma"_s << u"Firma"_s << u"XXX"_s;
+    QTest::newRow("dn4 blank date")
+        << u"V       Firma"_s << int(dfDN4) << u"alt"_s << u"Firma"_s << u"Firma"_s << u"XXX"_s;
+    QTest::newRow("dn4 blank before hex date")
+        << u"V  $1F2AFirma"_s << int(dfDN4) << u"alt"_s << u"Firma"_s << u"Firma"_s << u"XXX"_s;
     QTest::newRow("dn4 hex date") << u"V $1F2A3Firma"_s << int(dfDN4) << u"alt"_s << u"Firma"_s
                                   << u"Firma"_s << u"XXX"_s;
     QTest::newRow("dn4 zero date")

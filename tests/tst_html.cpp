@@ -25,6 +25,9 @@ void TstHtml::hasHtml_data()
     QTest::newRow("word form closing") << u"xkleiner/pgrößer"_s << true;
     QTest::newRow("word form self-closing") << u"xkleinerbr/größer"_s << true;
     QTest::newRow("word form with >") << u"xkleinerbr>"_s << true;
+    QTest::newRow("word form self-closing, blank") << u"xkleinerbr /größer"_s << true;
+    QTest::newRow("word form self-closing, blanks, >") << u"xkleinerbr  />"_s << true;
+    QTest::newRow("word form blank without slash") << u"xkleinerbr größer"_s << false;
     QTest::newRow("kleiner als") << u"kleiner als 5 mm"_s << false;
     // Only an exact lower-case "kleiner" or a "<" lets the pattern run at all.
     QTest::newRow("KLEINER upper case") << u"aKLEINERbr>b"_s << false;
@@ -66,6 +69,10 @@ void TstHtml::htmlToText_data()
     QTest::newRow("word form mixed case")
         << u"<b>x</b> vor KLEINERBrGRÖßER nach"_s << u"x vor\nnach"_s;
     QTest::newRow("word form closing p") << u"<b>a</b>kleiner/pgrößerb"_s << u"a\nb"_s;
+    QTest::newRow("word form self-closing br with blank")
+        << u"Vorher kleinerbr /größer nachher"_s << u"Vorher\nnachher"_s;
+    QTest::newRow("word form blank without slash stays")
+        << u"<b>a</b> kleinerbr größer b"_s << u"a kleinerbr größer b"_s;
     QTest::newRow("kleiner als stays") << u"kleiner als 5 mm<br>x"_s << u"kleiner als 5 mm\nx"_s;
     QTest::newRow("table") << u"<table><tr><td>A</td><td>B</td></tr></table>"_s << u"A  B"_s;
     QTest::newRow("table two rows")

@@ -1,20 +1,11 @@
+#include "CatalogTestAccess.h"
 #include "catalog/DatanormModel.h"
+#include "catalog/DnLangtext.h"
 #include "catalog/DnText.h"
 
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
-
-struct TDnCatalogTestAccess
-{
-    static TDnTextStore &Texts(TDnCatalog &c) { return c.FTexts; }
-    static TDnTextStore &EBlocks(TDnCatalog &c) { return c.FEBlocks; }
-    static QStringList GetTextLines(const TDnCatalog &c, const TDnTextStore &store,
-                                    const QString &key)
-    {
-        return c.GetTextLines(store, key);
-    }
-};
 
 using A = TDnCatalogTestAccess;
 

@@ -1,6 +1,7 @@
 // Loading a delivery: gathering files and ZIP entries, load order, progress shares, header values,
 // summary lines and failures.
 #include "catalog/DatanormModel.h"
+#include "catalog/DnReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,6 +170,12 @@ void TstLoadFiles::loadOrder()
     c.LoadFiles(paths);
     QCOMPARE(SourceNames(c), (QStringList{u"DATANORM.001"_s, u"DATANORM.002"_s, u"DATANORM.RAB"_s,
                                           u"DATANORM.WRG"_s, u"DATPREIS.001"_s}));
+
+    // Within a class, names are compared with letters folded to upper case: "_" after "A".
+    TDnCatalog folded;
+    folded.LoadFiles(
+        {WriteFile(dir, u"DATANORM_X.001"_s, small), WriteFile(dir, u"datanorma.001"_s, small)});
+    QCOMPARE(SourceNames(folded), (QStringList{u"datanorma.001"_s, u"DATANORM_X.001"_s}));
 }
 
 void TstLoadFiles::zipEntries()

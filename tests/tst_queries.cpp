@@ -1,17 +1,11 @@
+#include "CatalogTestAccess.h"
 #include "catalog/DatanormModel.h"
+#include "catalog/DnQueries.h"
 #include "catalog/DnText.h"
 
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
-
-struct TDnCatalogTestAccess
-{
-    static QHash<QString, QString> &HWG(TDnCatalog &c) { return c.FHWG; }
-    static QHash<QString, QString> &WG(TDnCatalog &c) { return c.FWG; }
-    static QHash<QString, TDnRabatt> &Rabatt(TDnCatalog &c) { return c.FRabatt; }
-    static QHash<QString, QString> &Bilder(TDnCatalog &c) { return c.FBilder; }
-};
 
 using A = TDnCatalogTestAccess;
 

@@ -1,24 +1,12 @@
 // Reading one source: line ends, blank lines, broken records, version, end record, progress.
+#include "CatalogTestAccess.h"
 #include "catalog/DatanormModel.h"
+#include "catalog/DnReader.h"
 
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
 
-extern qsizetype gDnReadChunk;
-
-struct TDnCatalogTestAccess
-{
-    static void Read(TDnCatalog &c, const QString &name, const QByteArray &data,
-                     const TDnProgress &p = {}, int from = 0, int to = 100)
-    {
-        c.ReadSource(name, data, p, from, to);
-    }
-    static TDnArticle *Find(const TDnCatalog &c, const QString &nr)
-    {
-        return c.FIndex.value(nr, nullptr);
-    }
-};
 using Access = TDnCatalogTestAccess;
 
 namespace {

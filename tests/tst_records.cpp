@@ -1,3 +1,4 @@
+#include "CatalogTestAccess.h"
 #include "catalog/DatanormModel.h"
 #include "catalog/DnFields.h"
 
@@ -7,35 +8,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-struct TDnCatalogTestAccess
-{
-    static void Parse(TDnCatalog &c, TDnFormat f, const QStringList &lines, TDnSourceInfo &info)
-    {
-        for (const QString &l : lines)
-            c.ParseRecord(f, l, info);
-    }
-    static TDnArticle *Find(const TDnCatalog &c, const QString &nr)
-    {
-        return c.FIndex.value(nr, nullptr);
-    }
-    static QStringList IndexKeys(const TDnCatalog &c)
-    {
-        QStringList keys = c.FIndex.keys();
-        keys.sort();
-        return keys;
-    }
-    static const TDnTextStore &Texts(const TDnCatalog &c) { return c.FTexts; }
-    static const TDnTextStore &EBlocks(const TDnCatalog &c) { return c.FEBlocks; }
-    static const QHash<QString, QString> &HWG(const TDnCatalog &c) { return c.FHWG; }
-    static const QHash<QString, QString> &WG(const TDnCatalog &c) { return c.FWG; }
-    static const QHash<QString, QString> &Bilder(const TDnCatalog &c) { return c.FBilder; }
-    static const QHash<QString, TDnRabatt> &Rabatt(const TDnCatalog &c) { return c.FRabatt; }
-    static const QMap<QChar, int> &Unknown(const TDnCatalog &c) { return c.FUnknown; }
-    static void SetPrice(TDnCatalog &c, TDnArticle *a, const QString &kind, const QString &price)
-    {
-        c.SetPrice(a, kind, price);
-    }
-};
 using Access = TDnCatalogTestAccess;
 
 namespace {

@@ -1,5 +1,6 @@
 // Companion files of an opened DATANORM or DATPREIS file.
 #include "catalog/DatanormModel.h"
+#include "catalog/DnReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,11 @@ void TstRelated::findRelated_data()
                              << QStringList{u"DATANORM.001"_s, u"DATANORM.002"_s,
                                             u"DATANORM.RAB"_s, u"DATANORM.WRG"_s,
                                             u"DATANORM.zip"_s, u"DATPREIS.001"_s};
+    // Names compared with letters folded to upper case: "_" comes after them.
+    QTest::newRow("underscore after letters")
+        << u"DATANORM._01"_s
+        << QStringList{u"DATANORM.001"_s, u"DATANORM.002"_s, u"DATANORM.RAB"_s,
+                       u"DATANORM.WRG"_s, u"DATANORM._01"_s, u"DATPREIS.001"_s};
 }
 
 void TstRelated::findRelated()

@@ -64,6 +64,9 @@ void TstText::asciiFold()
     QVERIFY(!AsciiEqualsCI(u"ä", u"Ä"));
     QVERIFY(AsciiCompareCI(u"a", u"B") < 0);
     QVERIFY(AsciiCompareCI(u"ab", u"A") > 0);
+    // Folded to upper case: "_" lies between the upper- and the lower-case letters.
+    QVERIFY(AsciiCompareCI(u"datanorma.001", u"DATANORM_X.001") < 0);
+    QVERIFY(AsciiCompareCI(u"_", u"z") > 0);
     QVERIFY(AsciiStartsWithCI(u"datpreis.001", u"DATPREIS"));
 }
 

@@ -1,6 +1,7 @@
 // XLSX export: exact bytes of every package part, the ZIP container (read back with libzip),
 // XML text escaping, limits, file replacement, and a check by an independent reader (openpyxl).
 #include "ExportFixture.h"
+#include "export/DnXlsx.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -144,6 +145,26 @@ std::vector<TZipEntry> ReadZip(const QByteArray &bytes, QString &error)
         out.push_back({QString::fromUtf8(st.name), int(st.comp_method), data});
     }
     return out;
+}
+
+// The package parts of the workbook the export writes, in archive order.
+struct TXlsxPart
+{
+    QString Name;
+    QByteArray Data;
+};
+
+std::vector<TXlsxPart> BuildXlsxParts(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
+                                      const TCsvOptions &opts, const QDateTime &createdUtc)
+{
+    QString error;
+    const auto entries = ReadZip(BuildXlsx(cat, articles, opts, createdUtc), error);
+    if (!error.isEmpty())
+        qFatal("workbook cannot be read back: %s", qPrintable(error));
+    std::vector<TXlsxPart> parts;
+    for (const TZipEntry &e : entries)
+        parts.push_back({e.Name, e.Data});
+    return parts;
 }
 
 QString FindPythonWithOpenpyxl()
@@ -465,18 +486,15 @@ void TestXlsx::zipContainer()
 {
     TDnCatalog cat;
     BuildXlsxCatalog(cat);
-    const auto parts = BuildXlsxParts(cat, ArticleList(cat), XlsxOptions(true, lmJoin), kStamp);
-    const QByteArray zip = BuildZip(parts, kStamp);
+    const QByteArray zip = BuildXlsx(cat, ArticleList(cat), XlsxOptions(true, lmJoin), kStamp);
     QVERIFY(zip.startsWith("PK\x03\x04"));
     QString error;
     const auto entries = ReadZip(zip, error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QCOMPARE(entries.size(), parts.size());
-    for (size_t i = 0; i < parts.size(); ++i) {
-        QCOMPARE(entries[i].Name, parts[i].Name);
-        QCOMPARE(entries[i].Method, int(ZIP_CM_DEFLATE));
-        QCOMPARE(entries[i].Data, parts[i].Data);
-    }
+    QCOMPARE(entries.size(), size_t(7));
+    for (const TZipEntry &e : entries)
+        QCOMPARE(e.Method, int(ZIP_CM_DEFLATE));
+    const auto parts = BuildXlsxParts(cat, ArticleList(cat), XlsxOptions(true, lmJoin), kStamp);
 
     // The written file holds the same package.
     QTemporaryDir dir;
@@ -504,22 +522,22 @@ void TestXlsx::largeSheetRoundTrips()
     }
     TCsvOptions o = XlsxOptions(true, lmJoin);
     o.Cols = {dcArtNr, dcKurztext1, dcListenpreis, dcPE};
-    const auto parts = BuildXlsxParts(cat, ArticleList(cat), o, kStamp);
-    QVERIFY(parts[6].Data.size() > 4 * 1024 * 1024);
-    const QByteArray zip = BuildZip(parts, kStamp);
+    const QByteArray zip = BuildXlsx(cat, ArticleList(cat), o, kStamp);
     QString error;
     const auto entries = ReadZip(zip, error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(entries.size(), size_t(7));
-    QVERIFY(entries[6].Data == parts[6].Data);
+    const QByteArray &sheet = entries[6].Data;
+    QVERIFY(sheet.size() > 4 * 1024 * 1024);
+    QVERIFY(sheet.endsWith("</worksheet>"));
     // Compression still works across the block joins.
-    QVERIFY(zip.size() < parts[6].Data.size() / 5);
+    QVERIFY(zip.size() < sheet.size() / 5);
 }
 
 void TestXlsx::writtenSheetEqualsBuiltSheet()
 {
-    // The file's sheet is built and deflated in chunks on several threads; it must equal the
-    // sheet built in one piece.
+    // The file's sheet is built and deflated in chunks on several threads; its rows must come
+    // in order, every one once, and the file must hold what the workbook builder gives.
     TDnCatalog cat;
     for (int i = 0; i < 30000; ++i) {
         TDnArticle &a = AddArticle(cat, u"N%1"_s.arg(i));
@@ -545,7 +563,14 @@ void TestXlsx::writtenSheetEqualsBuiltSheet()
     QCOMPARE(entries[6].Name, u"xl/worksheets/sheet1.xml"_s);
     QCOMPARE(entries[6].Data.size(), built.size());
     QVERIFY(entries[6].Data == built);
-    QVERIFY(built.contains("<row r=\"30001\">"));
+    qsizetype at = 0;
+    for (int row = 1; row <= 30001; ++row) {
+        const QByteArray tag = "<row r=\"" + QByteArray::number(row) + "\">";
+        const qsizetype found = built.indexOf(tag, at);
+        QVERIFY2(found >= at, tag.constData());
+        at = found + tag.size();
+    }
+    QVERIFY(!built.contains("<row r=\"30002\">"));
 }
 
 void TestXlsx::refusesWithoutColumns()

@@ -1,0 +1,38 @@
+#include "catalog/DnParallel.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <numeric>
+#include <vector>
+
+void RunParallel(qsizetype chunks, const std::function<void(qsizetype)> &work)
+{
+    if (chunks <= 1) {
+        if (chunks == 1)
+            work(0);
+        return;
+    }
+    std::vector<qsizetype> indices(static_cast<size_t>(chunks));
+    std::iota(indices.begin(), indices.end(), qsizetype(0));
+    std::atomic<bool> failed{false};
+    std::exception_ptr error;
+    std::mutex errorLock;
+    // Nothing may leave a pool task: the first failure is kept and handed to the caller.
+    QtConcurrent::blockingMap(indices, [&](qsizetype i) {
+        if (failed.load(std::memory_order_relaxed))
+            return;
+        try {
+            work(i);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(errorLock);
+            if (!error)
+                error = std::current_exception();
+            failed = true;
+        }
+    });
+    if (error)
+        std::rethrow_exception(error);
+}
