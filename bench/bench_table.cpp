@@ -1,8 +1,8 @@
 // One table of the catalog's and the export's speed beside the machine's own limits, measured on
 // the same files in the same run: reading the files (cat), decoding CP850 (iconv), touching as
 // much fresh memory as the catalog keeps (bench_touch) and zip -6 of the XML parts the XLSX
-// writer compresses. Every timing is the best of --runs; each step runs in a child process of its
-// own, so the load's peak memory is the load's alone.
+// writer compresses (unpacked from its workbook). Every timing is the best of --runs; each step
+// runs in a child process of its own, so the load's peak memory is the load's alone.
 //
 //   bench_table [--articles N[,N…]] [--runs R] [--data FOLDER]
 //
@@ -102,14 +102,12 @@ int RunSteps(const QStringList &files, const QString &partsDir)
                 static_cast<long long>(QFileInfo(out.filePath(u"export.xlsx"_s)).size()));
 
     if (!partsDir.isEmpty()) {
-        const auto parts = BuildXlsxParts(cat, list, o, QDateTime::currentDateTimeUtc());
-        for (const TXlsxPart &p : parts) {
-            const QString path = partsDir + u'/' + p.Name;
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile f(path);
-            if (!f.open(QIODevice::WriteOnly) || f.write(p.Data) != p.Data.size())
-                throw EDnError(u"cannot write "_s + path);
-        }
+        // The parts as the writer made them, unpacked from the workbook.
+        QProcess unzip;
+        unzip.start(u"unzip"_s,
+                    {u"-q"_s, u"-o"_s, out.filePath(u"export.xlsx"_s), u"-d"_s, partsDir});
+        if (!unzip.waitForFinished(-1) || unzip.exitCode() != 0)
+            throw EDnError(u"unzip failed"_s);
     }
     std::fflush(stdout);
     return chars >= 0 && withData.Count() >= 0 ? 0 : 1;

@@ -5,7 +5,7 @@
 # The deliveries are generated once into build/bench-data; the table is also kept in
 # build/bench-table.txt.
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/common.sh"
-install_missing zip
+install_missing zip unzip
 configure_tree "$QUELVO_ROOT/build" Release
 cmake --build "$QUELVO_ROOT/build" --parallel 3 --target bench_table bench_touch
 "$QUELVO_ROOT/build/bench/bench_table" --data "$QUELVO_ROOT/build/bench-data" "$@" |
