@@ -89,7 +89,7 @@ QString FieldOrOne(const TDnRecordContext &ctx, qsizetype index);
 void AddArtRabatt(TDnRecordContext &ctx, QStringView kindText, QStringView valueText);
 
 // Operations of the record parser on text blocks and D entries (they use the catalog's run state).
-void StartTextBlock(TDnRecordContext &ctx, TDnTextStore &store, const QString &key);
+void StartTextBlock(TDnRecordContext &ctx, TDnTextStore &store, QStringView key);
 TDnArticle *ArticleForDRecord(TDnRecordContext &ctx, const QString &number);
 void AddDEntry(TDnRecordContext &ctx, TDnArticle &a, QStringView numberText, QStringView kindText,
                QStringView keyText, QStringView text);

@@ -200,7 +200,7 @@ void TDnCatalog::ParseRecordDN5(TDnRecordContext &ctx, TDnSourceInfo &info)
         return;
     }
     case u'T': {
-        const QString key = ctx.FieldStr(2);
+        const QStringView key = ctx.Field(2);
         StartTextBlock(ctx, FTexts, key);
         if (ctx.Mode == u'L')
             return;
@@ -276,7 +276,7 @@ void TDnCatalog::ParseRecordDN4(TDnRecordContext &ctx)
     case u'T':
     case u'E': {
         TDnTextStore &store = ctx.Letter == u'T' ? FTexts : FEBlocks;
-        const QString key = ctx.FieldStr(2);
+        const QStringView key = ctx.Field(2);
         StartTextBlock(ctx, store, key);
         if (ctx.Mode == u'L')
             return;
@@ -424,23 +424,39 @@ void TDnCatalog::SetPrice(TDnArticle *a, QStringView kindText, QStringView price
     }
 }
 
-void TDnCatalog::AddTextLine(TDnTextStore &store, const QString &key, int number, QStringView text)
+void TDnCatalog::AddTextLine(TDnTextStore &store, QStringView key, int number, QStringView text)
 {
     if (key.isEmpty())
         return;
-    store[key].append(TDnLine{number, ShareRecent(text)});
+    // The key through the table of recent values: it shares the characters of the article's
+    // LangtextKey read just before.
+    if (!FLastLines)
+        FLastLines = &store[ShareRecent(key)];
+    FLastLines->append(TDnLine{number, ShareRecent(text)});
     ++CntTextLines;
 }
 
-void StartTextBlock(TDnRecordContext &ctx, TDnTextStore &store, const QString &key)
+void TDnCatalog::EndTextBlock()
+{
+    // Lists grow in steps; a finished block keeps only what it holds.
+    if (FLastLines)
+        FLastLines->squeeze();
+    FLastLines = nullptr;
+}
+
+void StartTextBlock(TDnRecordContext &ctx, TDnTextStore &store, QStringView key)
 {
     TDnCatalog &cat = *ctx.Cat;
     const QString &last = cat.FLastTKey;
     // Compared in place: a run of text records for one block builds no key string.
     const bool sameBlock = last.size() == key.size() + 1 && last.front() == ctx.Letter &&
                            QStringView(last).sliced(1) == key;
-    if (ctx.Mode == u'L' || (ctx.Mode == u'A' && !sameBlock))
-        store.remove(key);
+    if (!sameBlock)
+        cat.EndTextBlock();
+    if (ctx.Mode == u'L' || (ctx.Mode == u'A' && !sameBlock)) {
+        cat.FLastLines = nullptr;
+        store.remove(QString::fromRawData(key.data(), key.size()));
+    }
     if (!sameBlock) {
         QString next;
         next.reserve(key.size() + 1);
