@@ -228,6 +228,9 @@ private:
     // Keys view the characters of their values, so a lookup needs no copy.
     QHash<QStringView, QString> FIntern;
     std::unique_ptr<QString[]> FRecent; // ShareRecent's slots, allocated on first use
+    // Intern's front: the values found last, by a quick hash, so that most lookups neither
+    // hash with Qt's keyed hash nor search the table.
+    std::unique_ptr<QString[]> FInternFront;
 };
 
 // The opened file plus its companions from the same folder (DATANORM/DATPREIS files).

@@ -53,7 +53,14 @@ bool ParsePrice(QStringView text, double &value) noexcept
     const QStringView t = TrimCtl(text);
     if (t.isEmpty())
         return false;
-    if (t.contains(u',') || t.contains(u'.')) {
+    bool comma = false, point = false;
+    for (const QChar c : t) {
+        comma = comma || c == u',';
+        point = point || c == u'.';
+    }
+    if (point && !comma)
+        return ParseDecimal(t, value);
+    if (comma) {
         QVarLengthArray<QChar, 32> buf(t.begin(), t.end());
         for (QChar &c : buf)
             if (c == u',')

@@ -595,10 +595,12 @@ void TDnCatalog::LoadFiles(const QStringList &files, const TDnProgress &progress
         // The shared values live on in the articles; the lookup table is only needed while reading.
         FIntern = {};
         FRecent.reset();
+        FInternFront.reset();
         EndTextBlock();
     } catch (const std::bad_alloc &) {
         FIntern = {};
         FRecent.reset();
+        FInternFront.reset();
         FLastLines = nullptr;
         throw EDnError(u"Nicht genügend Arbeitsspeicher, um die Dateien einzulesen."_s);
     }
