@@ -100,11 +100,6 @@ TDnCodepage DetectCodepage(const QByteArray &bytes)
     while (i < n) {
         // Runs of ASCII change nothing unless a sequence is pending: skip them a word at a time.
         if (pending == 0) {
-#if defined(__SSE2__)
-            while (i + 16 <= n &&
-                   !_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i))))
-                i += 16;
-#endif
             while (i + 8 <= n) {
                 quint64 w;
                 std::memcpy(&w, d + i, 8);
