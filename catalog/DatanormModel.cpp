@@ -61,14 +61,19 @@ QString TDnCatalog::Intern(QStringView value)
     return copy;
 }
 
-QString TDnCatalog::ShareRecent(QStringView value)
+QString &TDnCatalog::RecentSlot(QStringView value)
 {
     constexpr size_t kSlots = 8192;
-    if (value.isEmpty())
-        return {};
     if (!FRecent)
         FRecent = std::make_unique<QString[]>(kSlots);
-    QString &slot = FRecent[QuickHash(value) & (kSlots - 1)];
+    return FRecent[QuickHash(value) & (kSlots - 1)];
+}
+
+QString TDnCatalog::ShareRecent(QStringView value)
+{
+    if (value.isEmpty())
+        return {};
+    QString &slot = RecentSlot(value);
     if (slot.size() != value.size() || QStringView(slot) != value)
         slot = value.toString();
     return slot;

@@ -126,6 +126,7 @@ using TDnLines = QList<TDnLine>;
 using TDnTextStore = QHash<QString, TDnLines>;
 
 struct TDnRecordContext; // catalog/DnFields.h
+class TDnFieldPack;      // catalog/DnFields.h
 
 struct TDnCatalogTestAccess; // defined by the tests that drive the private reading steps
 
@@ -211,6 +212,11 @@ private:
     // Values that often repeat nearby (text lines of article variants, match codes, keys): a
     // small table of recent values shares them without keeping every distinct value alive.
     QString ShareRecent(QStringView value);
+    // ShareRecent's slot for a value (holding it or another one).
+    QString &RecentSlot(QStringView value);
+    // The article of a record whose texts go into a pack: a new article's number joins the pack
+    // (added is set), and the caller enters it in the index once the pack is flushed.
+    TDnArticle *FindOrAddArticle(QStringView number, QChar mode, TDnFieldPack &pack, bool &added);
 
     QHash<QString, TDnArticle *> FIndex;
     TDnTextStore FTexts;

@@ -135,12 +135,12 @@ void SetField(TDnRecordContext &ctx, QString &target, qsizetype index)
     target = ctx.FieldStr(index);
 }
 
-void TDnFieldPack::Add(QString &target, QStringView value)
+void TDnFieldPack::Add(QString &target, QStringView value, QString *recentSlot)
 {
     if (value.isEmpty())
         target = value.toString();
     else
-        FItems.append(TItem{&target, value});
+        FItems.append(TItem{&target, value, recentSlot});
 }
 
 void TDnFieldPack::Flush()
@@ -166,6 +166,9 @@ void TDnFieldPack::Flush()
             p += n + 1;
         }
     }
+    for (const TItem &item : std::as_const(FItems))
+        if (item.Slot)
+            *item.Slot = *item.Target;
     FItems.clear();
 }
 
@@ -174,6 +177,23 @@ void SetFieldPacked(TDnRecordContext &ctx, TDnFieldPack &pack, QString &target, 
     if (ctx.Mode == u'A' && ctx.Raw(index).isEmpty())
         return;
     pack.Add(target, ctx.Field(index));
+}
+
+void SetFieldRecentPacked(TDnRecordContext &ctx, TDnFieldPack &pack, QString &target,
+                          qsizetype index)
+{
+    if (ctx.Mode == u'A' && ctx.Raw(index).isEmpty())
+        return;
+    const QStringView value = ctx.Field(index);
+    if (value.isEmpty()) {
+        target = QString();
+        return;
+    }
+    QString &slot = ctx.RecentSlot(value);
+    if (slot.size() == value.size() && QStringView(slot) == value)
+        target = slot;
+    else
+        pack.Add(target, value, &slot);
 }
 
 void SetFieldShared(TDnRecordContext &ctx, QString &target, qsizetype index)

@@ -50,6 +50,7 @@ struct TDnRecordContext
     QString FieldShared(qsizetype i) const { return Cat->Intern(Field(i)); }
     // The same through the small table of recent values (for values that repeat nearby).
     QString FieldRecent(qsizetype i) const { return Cat->ShareRecent(Field(i)); }
+    QString &RecentSlot(QStringView value) const { return Cat->RecentSlot(value); }
 };
 
 // The texts an article keeps for itself (short texts, numbers) in one allocation instead of one
@@ -59,8 +60,9 @@ struct TDnRecordContext
 class TDnFieldPack
 {
 public:
-    // Queues value for target; an empty value is assigned at once.
-    void Add(QString &target, QStringView value);
+    // Queues value for target; an empty value is assigned at once. A slot of the table of recent
+    // values, when given, gets the value too once it is assigned.
+    void Add(QString &target, QStringView value, QString *recentSlot = nullptr);
     // Assigns the queued values.
     void Flush();
 
@@ -69,6 +71,7 @@ private:
     {
         QString *Target;
         QStringView Value;
+        QString *Slot;
     };
     QVarLengthArray<TItem, 16> FItems;
 };
@@ -77,6 +80,9 @@ private:
 void SetField(TDnRecordContext &ctx, QString &target, qsizetype index);
 // The same through a pack (assigned on its Flush).
 void SetFieldPacked(TDnRecordContext &ctx, TDnFieldPack &pack, QString &target, qsizetype index);
+// The recent value when it is the same, else through the pack (and then the recent value).
+void SetFieldRecentPacked(TDnRecordContext &ctx, TDnFieldPack &pack, QString &target,
+                          qsizetype index);
 // The same, with the value shared through the catalog's table of equal values.
 void SetFieldShared(TDnRecordContext &ctx, QString &target, qsizetype index);
 // The same through the table of recent values (for values that often repeat nearby).

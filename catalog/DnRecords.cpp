@@ -100,10 +100,11 @@ void TDnCatalog::ParseRecordDN5(TDnRecordContext &ctx, TDnSourceInfo &info)
 {
     switch (ctx.Letter.unicode()) {
     case u'A': {
-        TDnArticle *a = GetArticle(ctx.FieldStr(2), ctx.Mode);
+        TDnFieldPack pack;
+        bool added = false;
+        TDnArticle *a = FindOrAddArticle(ctx.Field(2), ctx.Mode, pack, added);
         if (!a)
             return;
-        TDnFieldPack pack;
         SetFieldPacked(ctx, pack, a->Kurztext1, 3);
         SetFieldPacked(ctx, pack, a->Kurztext2, 4);
         SetKtJoin(ctx, *a, 3, 4);
@@ -114,24 +115,32 @@ void TDnCatalog::ParseRecordDN5(TDnRecordContext &ctx, TDnSourceInfo &info)
         SetFieldShared(ctx, a->RabGr, 9);
         SetFieldShared(ctx, a->HWG, 10);
         SetFieldShared(ctx, a->WG, 11);
-        SetFieldRecent(ctx, a->Matchcode, 12);
+        SetFieldRecentPacked(ctx, pack, a->Matchcode, 12);
         SetFieldShared(ctx, a->AltKurz, 13);
         SetFieldPacked(ctx, pack, a->AltArtNr, 14);
         SetFieldShared(ctx, a->Hersteller, 15);
         SetFieldPacked(ctx, pack, a->HerstArtNr, 16);
-        SetFieldRecent(ctx, a->HerstTyp, 17);
+        SetFieldRecentPacked(ctx, pack, a->HerstTyp, 17);
         SetFieldPacked(ctx, pack, a->EAN, 18);
         SetFieldPacked(ctx, pack, a->BildKey, 19);
         SetFieldNoZero(ctx, a->VPE, 20);
-        SetFieldRecent(ctx, a->Katalogseite, 21);
+        SetFieldRecentPacked(ctx, pack, a->Katalogseite, 21);
         SetFieldShared(ctx, a->Textkz, 22);
-        SetLangtextKey(ctx, *a, 23);
         SetFieldNoZero(ctx, a->Kostenart, 24);
         SetFieldShared(ctx, a->Lager, 25);
         LagerText(*a);
         SetFieldShared(ctx, a->RefKurz, 26);
         SetFieldPacked(ctx, pack, a->RefArtNr, 27);
-        pack.Flush();
+        try {
+            pack.Flush();
+            if (added)
+                FIndex.insert(a->ArtNr, a);
+        } catch (...) {
+            if (added)
+                Articles.pop_back(); // no article without its entry
+            throw;
+        }
+        SetLangtextKey(ctx, *a, 23); // may share the number, which is set now
         a->Anbindung = a->BildKey;
         a->LangDone = false;
         return;
@@ -364,6 +373,21 @@ TDnArticle *TDnCatalog::GetArticle(const QString &number, QChar mode)
     }
     slot = Articles.back().get();
     return slot;
+}
+
+TDnArticle *TDnCatalog::FindOrAddArticle(QStringView number, QChar mode, TDnFieldPack &pack,
+                                         bool &added)
+{
+    added = false;
+    if (mode == u'L' || number.isEmpty())
+        return GetArticle(number.toString(), mode);
+    if (TDnArticle *a = FIndex.value(QString::fromRawData(number.data(), number.size()), nullptr))
+        return a;
+    Articles.push_back(std::make_unique<TDnArticle>());
+    TDnArticle *a = Articles.back().get();
+    pack.Add(a->ArtNr, number);
+    added = true;
+    return a;
 }
 
 void TDnCatalog::RenameArticle(const QString &oldNumber, const QString &newNumber)
