@@ -56,16 +56,26 @@ qint64 PeakResidentBytes()
     return qint64(ru.ru_maxrss) * 1024; // kilobytes on Linux
 }
 
+double CpuSeconds(int who)
+{
+    rusage ru{};
+    getrusage(who, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+           double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
 // The child: loads the delivery and runs every step once, printing "key value" lines. With a
 // parts folder it also writes the XLSX writer's XML parts there (for the zip -6 limit).
 int RunSteps(const QStringList &files, const QString &partsDir)
 {
     const qint64 before = ResidentBytes();
+    const double cpu = CpuSeconds(RUSAGE_SELF);
     QElapsedTimer t;
     t.start();
     TDnCatalog cat;
     cat.LoadFiles(files);
     std::printf("load %.6f\n", Now(t));
+    std::printf("load.cpu %.6f\n", CpuSeconds(RUSAGE_SELF) - cpu);
     std::printf("peak %lld\n", static_cast<long long>(PeakResidentBytes()));
     std::printf("kept %lld\n", static_cast<long long>(ResidentBytes() - before));
     std::printf("articles %zu\n", cat.Articles.size());
@@ -114,6 +124,10 @@ int RunSteps(const QStringList &files, const QString &partsDir)
 }
 
 // Wall time of one run of a program; standard output is discarded unless `output` is given.
+// Processor time (user + system) of the last program TimeProgram ran: on a machine shared with
+// other work it varies far less than wall time.
+double gLastCpu = 0;
+
 double TimeProgram(const QString &program, const QStringList &args, const QString &workDir = {},
                    QByteArray *output = nullptr)
 {
@@ -123,6 +137,7 @@ double TimeProgram(const QString &program, const QStringList &args, const QStrin
     if (!output)
         p.setStandardOutputFile(QProcess::nullDevice());
     p.setProcessChannelMode(output ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer t;
     t.start();
     p.start(program, args);
@@ -132,25 +147,30 @@ double TimeProgram(const QString &program, const QStringList &args, const QStrin
         std::exit(1);
     }
     const double s = Now(t);
+    gLastCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu;
     if (output)
         *output = p.readAllStandardOutput();
     return s;
-}
-
-double Best(int runs, const std::function<double()> &run)
-{
-    double best = std::numeric_limits<double>::max();
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, run());
-    return best;
 }
 
 struct TSizeResult
 {
     int Articles = 0;
     qint64 FileBytes = 0;
-    QMap<QString, double> V; // best (lowest) value of every step
+    QMap<QString, double> V; // best (lowest) value of every step; "key.cpu" its processor time
 };
+
+// Best wall time and best processor time of a program run `runs` times.
+void Best(TSizeResult &r, const QString &key, int runs, const std::function<double()> &run)
+{
+    double wall = std::numeric_limits<double>::max(), cpu = wall;
+    for (int i = 0; i < runs; ++i) {
+        wall = std::min(wall, run());
+        cpu = std::min(cpu, gLastCpu);
+    }
+    r.V[key] = wall;
+    r.V[key + u".cpu"_s] = cpu;
+}
 
 TSizeResult Measure(const QString &self, const QString &touch, const QString &dataDir, int articles,
                     int runs)
@@ -163,8 +183,8 @@ TSizeResult Measure(const QString &self, const QString &touch, const QString &da
         r.FileBytes += QFileInfo(f).size();
     std::fprintf(stderr, "%d articles: limits …\n", articles);
 
-    r.V[u"cat"_s] = Best(runs, [&] { return TimeProgram(u"cat"_s, files); });
-    r.V[u"iconv"_s] = Best(runs, [&] {
+    Best(r, u"cat"_s, runs, [&] { return TimeProgram(u"cat"_s, files); });
+    Best(r, u"iconv"_s, runs, [&] {
         return TimeProgram(u"iconv"_s,
                            QStringList{u"-f"_s, u"CP850"_s, u"-t"_s, u"UTF-16LE"_s} + files);
     });
@@ -191,7 +211,7 @@ TSizeResult Measure(const QString &self, const QString &touch, const QString &da
 
     const qint64 kept = qint64(r.V.value(u"kept"_s));
     const qint64 block = std::max<qint64>(64, kept / std::max(1, articles));
-    r.V[u"touch"_s] = Best(runs, [&] {
+    Best(r, u"touch"_s, runs, [&] {
         return TimeProgram(touch, {QString::number(kept), QString::number(block)});
     });
 
@@ -200,7 +220,7 @@ TSizeResult Measure(const QString &self, const QString &touch, const QString &da
     while (it.hasNext())
         names << QDir(parts.path()).relativeFilePath(it.next());
     const QString zipPath = parts.path() + u"/../quelvo-bench-parts.zip"_s;
-    r.V[u"zip"_s] = Best(runs, [&] {
+    Best(r, u"zip"_s, runs, [&] {
         QFile::remove(zipPath);
         return TimeProgram(u"zip"_s,
                            QStringList{u"-6"_s, u"-q"_s, u"-X"_s, u"-nw"_s, zipPath} + names,
@@ -216,7 +236,7 @@ void PrintTable(const std::vector<TSizeResult> &results, int runs)
     const auto row = [&](const char *label, const std::function<QString(const TSizeResult &)> &f) {
         std::printf("%-30s", label);
         for (const TSizeResult &r : results)
-            std::printf("  %-30s", qPrintable(f(r)));
+            std::printf("  %-44s", qPrintable(f(r)));
         std::printf("\n");
     };
     const auto secs = [](double s) { return QString::number(s, 'f', 3) + u" s"_s; };
@@ -227,8 +247,12 @@ void PrintTable(const std::vector<TSizeResult> &results, int runs)
     const auto timed = [&](const char *label, const QString &key, const QString &limit,
                            const QString &limitName) {
         row(label, [&](const TSizeResult &r) {
-            return secs(r.V.value(key)) + u"  "_s + ratio(r.V.value(key), r.V.value(limit)) + u' ' +
-                   limitName;
+            QString cell = secs(r.V.value(key)) + u"  "_s +
+                           ratio(r.V.value(key), r.V.value(limit)) + u' ' + limitName;
+            const QString cpuKey = key + u".cpu"_s, cpuLimit = limit + u".cpu"_s;
+            if (r.V.contains(cpuKey) && r.V.contains(cpuLimit))
+                cell += u"; cpu "_s + ratio(r.V.value(cpuKey), r.V.value(cpuLimit));
+            return cell;
         });
     };
 

@@ -217,6 +217,8 @@ private:
     // The article of a record whose texts go into a pack: a new article's number joins the pack
     // (added is set), and the caller enters it in the index once the pack is flushed.
     TDnArticle *FindOrAddArticle(QStringView number, QChar mode, TDnFieldPack &pack, bool &added);
+    // The live article of a price record's number, or null.
+    TDnArticle *FindPricedArticle(QStringView number);
 
     QHash<QString, TDnArticle *> FIndex;
     TDnTextStore FTexts;
@@ -231,6 +233,7 @@ private:
     // The list of the block whose records are running: the following lines of the block go
     // there without a lookup. Reset whenever the stores change otherwise.
     TDnLines *FLastLines = nullptr;
+    size_t FPriceNext = 0; // where FindPricedArticle looks first
     // Keys view the characters of their values, so a lookup needs no copy.
     QHash<QStringView, QString> FIntern;
     std::unique_ptr<QString[]> FRecent; // ShareRecent's slots, allocated on first use

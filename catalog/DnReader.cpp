@@ -551,6 +551,7 @@ void TDnCatalog::LoadFiles(const QStringList &files, const TDnProgress &progress
         }
         sources.clear();
 
+        FPriceNext = 0;
         if (CntDeleted > 0)
             std::erase_if(Articles,
                           [](const std::unique_ptr<TDnArticle> &a) { return a->Deleted; });

@@ -35,12 +35,6 @@ void SetKtJoin(const TDnRecordContext &ctx, TDnArticle &a, qsizetype k1, qsizety
         a.KtJoin = IsKurztextSplit(raw1, raw2);
 }
 
-// Price records only look articles up: a key over the line's own characters spares a copy.
-TDnArticle *FindArticle(const QHash<QString, TDnArticle *> &index, QStringView number)
-{
-    return index.value(QString::fromRawData(number.data(), number.size()), nullptr);
-}
-
 // First text of a product group key wins under the key without main group.
 void AddWG(QHash<QString, QString> &wg, QStringView hwg, QStringView group, const QString &text)
 {
@@ -178,7 +172,7 @@ void TDnCatalog::ParseRecordDN5(TDnRecordContext &ctx, TDnSourceInfo &info)
     case u'K':
         return;
     case u'P': {
-        TDnArticle *a = FindArticle(FIndex, ctx.Field(1));
+        TDnArticle *a = FindPricedArticle(ctx.Field(1));
         if (!a) {
             ++CntPreiseOhneArtikel;
             return;
@@ -307,7 +301,7 @@ void TDnCatalog::ParseRecordDN4(TDnRecordContext &ctx)
             const QStringView number = ctx.Field(i);
             if (number.isEmpty())
                 continue;
-            TDnArticle *a = FindArticle(FIndex, number);
+            TDnArticle *a = FindPricedArticle(number);
             if (!a) {
                 ++CntPreiseOhneArtikel;
                 continue;
@@ -373,6 +367,24 @@ TDnArticle *TDnCatalog::GetArticle(const QString &number, QChar mode)
     }
     slot = Articles.back().get();
     return slot;
+}
+
+TDnArticle *TDnCatalog::FindPricedArticle(QStringView number)
+{
+    // Price files mostly list the articles in the order of the article file: the next few
+    // articles after the last one found are compared in memory order before the index is asked,
+    // whose lookups each miss the cache. Live articles have distinct numbers, so the answer is
+    // the index's.
+    const size_t count = Articles.size();
+    for (size_t i = FPriceNext, end = std::min(count, FPriceNext + 4); i < end; ++i) {
+        TDnArticle *a = Articles[i].get();
+        if (!a->Deleted && a->ArtNr.size() == number.size() && QStringView(a->ArtNr) == number) {
+            FPriceNext = i + 1;
+            return a;
+        }
+    }
+    // Price records only look articles up: a key over the line's own characters spares a copy.
+    return FIndex.value(QString::fromRawData(number.data(), number.size()), nullptr);
 }
 
 TDnArticle *TDnCatalog::FindOrAddArticle(QStringView number, QChar mode, TDnFieldPack &pack,
