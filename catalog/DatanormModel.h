@@ -127,8 +127,9 @@ using TDnTextStore = QHash<QString, TDnLines>;
 
 struct TDnRecordContext; // catalog/DnFields.h
 class TDnFieldPack;      // catalog/DnFields.h
+struct TSrc;             // catalog/DnReader.h
 
-struct TDnCatalogTestAccess; // defined by the tests that drive the private reading steps
+struct TDnCatalogTestAccess; // tests/CatalogTestAccess.h: the tests' way to the private steps
 
 class TDnCatalog
 {
@@ -181,6 +182,13 @@ private:
     friend TDnArticle *ArticleForDRecord(TDnRecordContext &ctx, const QString &number);
     friend void AddDEntry(TDnRecordContext &ctx, TDnArticle &a, QStringView numberText,
                           QStringView kindText, QStringView keyText, QStringView text);
+
+    // Loading steps: read the ordered sources, drop deleted articles, take the header values from
+    // the sources, put the summary lines in front of the read log.
+    void ReadSources(std::vector<TSrc> &sources, const TDnProgress &progress);
+    void RemoveDeleted();
+    void TakeHeaderValues();
+    void WriteSummaryLog();
 
     // Reading (one source, one record, the header record).
     void ReadSource(const QString &name, const QByteArray &data, const TDnProgress &progress,

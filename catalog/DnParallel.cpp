@@ -1,5 +1,6 @@
 #include "catalog/DnParallel.h"
 
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <atomic>
@@ -20,6 +21,13 @@ void RunParallel(qsizetype chunks, const std::function<void(qsizetype)> &work)
     std::atomic<bool> failed{false};
     std::exception_ptr error;
     std::mutex errorLock;
+    // The caller may itself run on the pool (a background load) and only waits from here on:
+    // its place is given to the chunks, or with every thread taken they would never start.
+    struct TWaitingThread
+    {
+        TWaitingThread() { QThreadPool::globalInstance()->releaseThread(); }
+        ~TWaitingThread() { QThreadPool::globalInstance()->reserveThread(); }
+    } waiting;
     // Nothing may leave a pool task: the first failure is kept and handed to the caller.
     QtConcurrent::blockingMap(indices, [&](qsizetype i) {
         if (failed.load(std::memory_order_relaxed))

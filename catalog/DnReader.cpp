@@ -259,13 +259,6 @@ QString ZipErrorText(int code, const char *fallback)
                    text);
 }
 
-struct TSrc
-{
-    QString Name;
-    QByteArray Data;
-    int Order = 0;
-};
-
 void CheckReadable(const QString &path)
 {
     const QFileInfo fi(path);
@@ -273,6 +266,9 @@ void CheckReadable(const QString &path)
         throw EDnError(u"Datei nicht gefunden: "_s + QDir::toNativeSeparators(path));
     if (fi.isDir())
         throw EDnError(QDir::toNativeSeparators(path) + u" ist ein Ordner"_s);
+    // A pipe would block the load for ever, a device such as /dev/zero never end it.
+    if (!fi.isFile())
+        throw EDnError(QDir::toNativeSeparators(path) + u" ist keine reguläre Datei"_s);
 }
 
 // The buffer is full: tries to read more through a small block first, so that a size that was
@@ -289,31 +285,39 @@ template <typename TRead> qint64 AppendProbe(QByteArray &data, qsizetype filled,
     return got;
 }
 
-QByteArray ReadWholeFile(const QString &path)
+// Reads through read(p, n) until it returns 0; hint is the expected size, only a first guess (a
+// file may grow while it is read, a damaged archive may state anything). A negative return is
+// an error: fail() throws.
+template <typename TRead, typename TFail>
+QByteArray ReadToEnd(qsizetype hint, TRead read, TFail fail)
 {
-    CheckReadable(path);
-    QFile f(path);
-    const auto fail = [&](const QString &what) {
-        return EDnError(what + QDir::toNativeSeparators(path) + u" ("_s + f.errorString() + u')');
-    };
-    if (!f.open(QIODevice::ReadOnly))
-        throw fail(u"Datei kann nicht geöffnet werden: "_s);
-    // Read until the end rather than trusting the size: it may change, and special files say 0.
-    QByteArray data = SourceBuffer(qMax<qint64>(f.size(), 0));
+    QByteArray data = SourceBuffer(hint);
     qsizetype filled = 0;
     for (;;) {
-        const qint64 got =
-            filled < data.size()
-                ? f.read(data.data() + filled, data.size() - filled)
-                : AppendProbe(data, filled, [&](char *p, qsizetype n) { return f.read(p, n); });
+        const qint64 got = filled < data.size() ? read(data.data() + filled, data.size() - filled)
+                                                : AppendProbe(data, filled, read);
         if (got < 0)
-            throw fail(u"Datei kann nicht gelesen werden: "_s);
+            fail();
         if (got == 0)
             break;
         filled += qsizetype(got);
     }
     data.resize(filled);
     return data;
+}
+
+QByteArray ReadWholeFile(const QString &path)
+{
+    CheckReadable(path);
+    QFile f(path);
+    const auto fail = [&](const QString &what) {
+        throw EDnError(what + QDir::toNativeSeparators(path) + u" ("_s + f.errorString() + u')');
+    };
+    if (!f.open(QIODevice::ReadOnly))
+        fail(u"Datei kann nicht geöffnet werden: "_s);
+    return ReadToEnd(
+        qsizetype(qMax<qint64>(f.size(), 0)), [&](char *p, qsizetype n) { return f.read(p, n); },
+        [&] { fail(u"Datei kann nicht gelesen werden: "_s); });
 }
 
 void ReadZip(const QString &path, std::vector<TSrc> &out)
@@ -344,30 +348,41 @@ void ReadZip(const QString &path, std::vector<TSrc> &out)
         std::unique_ptr<zip_file_t, TZipDeleter> zf(zip_fopen_index(za.get(), zip_uint64_t(i), 0));
         if (!zf)
             ThrowZipError(path, zip_get_error(za.get()));
-        // The stated size is only a hint (a damaged archive may state anything); reading goes on
-        // until libzip reports the end, which is also where it checks the CRC.
+        // Reading goes on until libzip reports the end, which is also where it checks the CRC.
         qsizetype hint = 0;
         if ((st.valid & ZIP_STAT_SIZE) && st.size < (zip_uint64_t(1) << 32))
             hint = qsizetype(st.size);
-        QByteArray data = SourceBuffer(hint);
-        qsizetype filled = 0;
-        const auto readZip = [&](char *p, qsizetype n) {
-            return qint64(zip_fread(zf.get(), p, zip_uint64_t(n)));
-        };
-        for (;;) {
-            const qint64 got = filled < data.size()
-                                   ? readZip(data.data() + filled, data.size() - filled)
-                                   : AppendProbe(data, filled, readZip);
-            if (got < 0)
-                ThrowZipError(path, zip_file_get_error(zf.get()));
-            if (got == 0)
-                break;
-            filled += qsizetype(got);
-        }
-        data.resize(filled);
+        QByteArray data = ReadToEnd(
+            hint,
+            [&](char *p, qsizetype n) { return qint64(zip_fread(zf.get(), p, zip_uint64_t(n))); },
+            [&] { ThrowZipError(path, zip_file_get_error(zf.get())); });
         out.push_back(
             TSrc{archiveName + u" › "_s + entryName, std::move(data), SourceOrder(entryName)});
     }
+}
+
+// Every source in memory before the first is parsed: a failure leaves the catalog untouched.
+std::vector<TSrc> GatherSources(const QStringList &files)
+{
+    std::vector<TSrc> sources;
+    for (const QString &path : files) {
+        if (AsciiEqualsCI(ExtensionOf(path), u".zip"))
+            ReadZip(path, sources);
+        else
+            sources.push_back(
+                TSrc{FileNameOf(path).toString(), ReadWholeFile(path), SourceOrder(path)});
+    }
+    return sources;
+}
+
+// Article files, then group and discount files, then price files; by name within a class.
+void OrderSources(std::vector<TSrc> &sources)
+{
+    std::stable_sort(sources.begin(), sources.end(), [](const TSrc &a, const TSrc &b) {
+        if (a.Order != b.Order)
+            return a.Order < b.Order;
+        return AsciiCompareCI(a.Name, b.Name) < 0;
+    });
 }
 
 } // namespace
@@ -515,94 +530,95 @@ bool IsDatanormFile(const QString &fileName)
     return true;
 }
 
+void TDnCatalog::ReadSources(std::vector<TSrc> &sources, const TDnProgress &progress)
+{
+    qint64 total = 0;
+    for (const TSrc &s : sources)
+        total += s.Data.size();
+    qint64 done = 0;
+    for (TSrc &s : sources) {
+        const qint64 size = s.Data.size();
+        int from = 0, to = 100;
+        if (total > 0) {
+            from = int(done * 100 / total);
+            to = int((done + size) * 100 / total);
+        }
+        ReadSource(s.Name, s.Data, progress, from, to);
+        done += size;
+        // What has been read is in the catalog now; its bytes are not needed any more.
+        s.Data = QByteArray();
+    }
+}
+
+void TDnCatalog::RemoveDeleted()
+{
+    FPriceNext = 0; // positions change
+    if (CntDeleted > 0)
+        std::erase_if(Articles, [](const std::unique_ptr<TDnArticle> &a) { return a->Deleted; });
+}
+
+void TDnCatalog::TakeHeaderValues()
+{
+    for (const TDnSourceInfo &s : std::as_const(Sources)) {
+        if (Format == dfUnknown && s.Format != dfUnknown)
+            Format = s.Format;
+        if (Lieferant.isEmpty() && !s.Lieferant.isEmpty())
+            Lieferant = s.Lieferant;
+        if (Datum.isEmpty() && !s.Datum.isEmpty())
+            Datum = s.Datum;
+        if (Info.isEmpty() && !s.Info.isEmpty())
+            Info = s.Info;
+    }
+}
+
+void TDnCatalog::WriteSummaryLog()
+{
+    QStringList log;
+    log.reserve(Sources.size() + Log.size() + FUnknown.size() + 3);
+    for (qsizetype i = Sources.size() - 1; i >= 0; --i) {
+        const TDnSourceInfo &s = Sources[i];
+        QString line = s.Name + u": "_s + (s.Format == dfDN5 ? u"DATANORM 5"_s : u"DATANORM 4"_s) +
+                       u", "_s + CodepageName(s.Codepage) + u", "_s + QString::number(s.Records) +
+                       u" Sätze"_s;
+        if (!s.Datum.isEmpty())
+            line += u", Stand "_s + s.Datum;
+        log.append(line);
+    }
+    log.append(Log);
+    for (auto it = FUnknown.cbegin(); it != FUnknown.cend(); ++it)
+        log.append(u"Satzart \""_s + it.key() + u"\" nicht ausgewertet ("_s +
+                   QString::number(it.value()) + u" Sätze)"_s);
+    if (CntRepaired > 20)
+        log.append(u"… insgesamt "_s + QString::number(CntRepaired) +
+                   u" zerrissene Sätze repariert"_s);
+    if (CntRenamed > 0)
+        log.append(QString::number(CntRenamed) + u" Artikelnummern geändert"_s);
+    if (CntPreiseOhneArtikel > 0)
+        log.append(QString::number(CntPreiseOhneArtikel) + u" Preissätze ohne passenden Artikel"_s);
+    Log = std::move(log);
+}
+
 void TDnCatalog::LoadFiles(const QStringList &files, const TDnProgress &progress)
 {
-    try {
-        std::vector<TSrc> sources;
-        for (const QString &path : files) {
-            if (AsciiEqualsCI(ExtensionOf(path), u".zip"))
-                ReadZip(path, sources);
-            else
-                sources.push_back(
-                    TSrc{FileNameOf(path).toString(), ReadWholeFile(path), SourceOrder(path)});
-        }
-
-        std::stable_sort(sources.begin(), sources.end(), [](const TSrc &a, const TSrc &b) {
-            if (a.Order != b.Order)
-                return a.Order < b.Order;
-            return AsciiCompareCI(a.Name, b.Name) < 0;
-        });
-
-        qint64 total = 0;
-        for (const TSrc &s : sources)
-            total += s.Data.size();
-        qint64 done = 0;
-        for (TSrc &s : sources) {
-            const qint64 size = s.Data.size();
-            int from = 0, to = 100;
-            if (total > 0) {
-                from = int(done * 100 / total);
-                to = int((done + size) * 100 / total);
-            }
-            ReadSource(s.Name, s.Data, progress, from, to);
-            done += size;
-            // What has been read is in the catalog now; its bytes are not needed any more.
-            s.Data = QByteArray();
-        }
-        sources.clear();
-
-        FPriceNext = 0;
-        if (CntDeleted > 0)
-            std::erase_if(Articles,
-                          [](const std::unique_ptr<TDnArticle> &a) { return a->Deleted; });
-
-        for (const TDnSourceInfo &s : std::as_const(Sources)) {
-            if (Format == dfUnknown && s.Format != dfUnknown)
-                Format = s.Format;
-            if (Lieferant.isEmpty() && !s.Lieferant.isEmpty())
-                Lieferant = s.Lieferant;
-            if (Datum.isEmpty() && !s.Datum.isEmpty())
-                Datum = s.Datum;
-            if (Info.isEmpty() && !s.Info.isEmpty())
-                Info = s.Info;
-        }
-
-        QStringList log;
-        log.reserve(Sources.size() + Log.size() + FUnknown.size() + 3);
-        for (qsizetype i = Sources.size() - 1; i >= 0; --i) {
-            const TDnSourceInfo &s = Sources[i];
-            QString line = s.Name + u": "_s +
-                           (s.Format == dfDN5 ? u"DATANORM 5"_s : u"DATANORM 4"_s) + u", "_s +
-                           CodepageName(s.Codepage) + u", "_s + QString::number(s.Records) +
-                           u" Sätze"_s;
-            if (!s.Datum.isEmpty())
-                line += u", Stand "_s + s.Datum;
-            log.append(line);
-        }
-        log.append(Log);
-        for (auto it = FUnknown.cbegin(); it != FUnknown.cend(); ++it)
-            log.append(u"Satzart \""_s + it.key() + u"\" nicht ausgewertet ("_s +
-                       QString::number(it.value()) + u" Sätze)"_s);
-        if (CntRepaired > 20)
-            log.append(u"… insgesamt "_s + QString::number(CntRepaired) +
-                       u" zerrissene Sätze repariert"_s);
-        if (CntRenamed > 0)
-            log.append(QString::number(CntRenamed) + u" Artikelnummern geändert"_s);
-        if (CntPreiseOhneArtikel > 0)
-            log.append(QString::number(CntPreiseOhneArtikel) +
-                       u" Preissätze ohne passenden Artikel"_s);
-        Log = std::move(log);
-
-        // The shared values live on in the articles; the lookup table is only needed while reading.
-        FIntern = {};
-        FRecent.reset();
-        FInternFront.reset();
-        EndTextBlock();
-    } catch (const std::bad_alloc &) {
+    // The shared values live on in the articles; the lookup tables are only needed while reading.
+    const auto dropReadingTables = [this] {
         FIntern = {};
         FRecent.reset();
         FInternFront.reset();
         FLastLines = nullptr;
+    };
+    try {
+        std::vector<TSrc> sources = GatherSources(files);
+        OrderSources(sources);
+        ReadSources(sources, progress);
+        EndTextBlock();
+        sources.clear();
+        RemoveDeleted();
+        TakeHeaderValues();
+        WriteSummaryLog();
+        dropReadingTables();
+    } catch (const std::bad_alloc &) {
+        dropReadingTables();
         throw EDnError(u"Nicht genügend Arbeitsspeicher, um die Dateien einzulesen."_s);
     }
 }

@@ -2,12 +2,21 @@
 // over a decoded source.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
 // Bytes decoded per step while a source is read; tests lower it to put step borders inside
 // line ends and UTF-8 sequences.
 extern qsizetype gDnReadChunk;
+
+// One source of a delivery: a file, or an entry of a ZIP archive.
+struct TSrc
+{
+    QString Name; // display name, also the name of its TDnSourceInfo
+    QByteArray Data;
+    int Order = 0; // SourceOrder of its name
+};
 
 // Load order class of a source: 0 article files and everything else, 1 .WRG/.RAB, 2 DATPREIS*.
 int SourceOrder(const QString &fileName);

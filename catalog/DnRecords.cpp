@@ -58,6 +58,26 @@ void AddRabattGroup(TDnRecordContext &ctx, QHash<QString, TDnRabatt> &table, qsi
     table.insert(ctx.FieldStr(key), r);
 }
 
+// The discount part of a price record: three kind and value pairs from field first on. They
+// replace the article's discounts only when the price is a list price (kind 1) and given. In
+// DATANORM 4 the kind "0" carries the discount group instead of a discount.
+void SetPriceRabatte(TDnRecordContext &ctx, TDnArticle &a, qsizetype kindField,
+                     qsizetype priceField, qsizetype first, TDnFormat format)
+{
+    if (ToIntDef(ctx.Field(kindField), 1) != 1 || ctx.Field(priceField).isEmpty())
+        return;
+    ctx.Rabatte.clear();
+    for (qsizetype k = first; k <= first + 4; k += 2) {
+        if (format == dfDN4 && ctx.Field(k) == u"0") {
+            if (!ctx.Field(k + 1).isEmpty())
+                a.RabGr = ctx.FieldShared(k + 1);
+        } else {
+            AddArtRabatt(ctx, ctx.Raw(k), ctx.Raw(k + 1));
+        }
+    }
+    a.ArtRabatt = ctx.Rabatte;
+}
+
 } // namespace
 
 void TDnCatalog::ParseRecord(TDnFormat format, QStringView line, TDnSourceInfo &info)
@@ -182,12 +202,7 @@ void TDnCatalog::ParseRecordDN5(TDnRecordContext &ctx, TDnSourceInfo &info)
             a->PE = PriceUnitFactor(ctx.Raw(3), dfDN5);
         if (!ctx.Field(5).isEmpty())
             a->RabGr = ctx.FieldShared(5);
-        if (ToIntDef(ctx.Field(2), 1) == 1 && !ctx.Field(4).isEmpty()) {
-            ctx.Rabatte.clear();
-            for (qsizetype k = 6; k <= 10; k += 2)
-                AddArtRabatt(ctx, ctx.Raw(k), ctx.Raw(k + 1));
-            a->ArtRabatt = ctx.Rabatte;
-        }
+        SetPriceRabatte(ctx, *a, 2, 4, 6, dfDN5);
         ++CntPreise;
         return;
     }
@@ -307,19 +322,7 @@ void TDnCatalog::ParseRecordDN4(TDnRecordContext &ctx)
                 continue;
             }
             SetPrice(a, ctx.Raw(i + 1), ctx.Raw(i + 2));
-            if (ToIntDef(ctx.Field(i + 1), 1) == 1 && !ctx.Field(i + 2).isEmpty()) {
-                ctx.Rabatte.clear();
-                for (qsizetype k = i + 3; k <= i + 7; k += 2) {
-                    // Kind "0" carries the discount group instead of a discount.
-                    if (ctx.Field(k) == u"0") {
-                        if (!ctx.Field(k + 1).isEmpty())
-                            a->RabGr = ctx.FieldShared(k + 1);
-                    } else {
-                        AddArtRabatt(ctx, ctx.Raw(k), ctx.Raw(k + 1));
-                    }
-                }
-                a->ArtRabatt = ctx.Rabatte;
-            }
+            SetPriceRabatte(ctx, *a, i + 1, i + 2, i + 3, dfDN4);
             ++CntPreise;
         }
         return;

@@ -62,19 +62,18 @@ QByteArray BuildCsv(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
     if (opts.Encoding == ceUtf8Bom)
         out.append("\xEF\xBB\xBF", 3);
 
+    QByteArray delimBytes;
+    encode(QStringView(&delim, 1), delimBytes);
     if (opts.Header) {
         bool first = true;
         for (TDnCol c : opts.Cols) {
             if (!first)
-                encode(QStringView(&delim, 1), out);
+                out += delimBytes;
             first = false;
             encode(CsvQuote(ExportCaption(c, opts.PricePerUnit), delim), out);
         }
         out.append("\r\n", 2);
     }
-
-    QByteArray delimBytes;
-    encode(QStringView(&delim, 1), delimBytes);
     const auto appendRows = [&](QByteArray &to, size_t from, size_t end) {
         for (size_t i = from; i < end; ++i) {
             TDnArticle &a = *articles[i];

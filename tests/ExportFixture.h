@@ -5,6 +5,7 @@
 #include "catalog/DatanormModel.h"
 #include "export/DnExport.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <memory>
@@ -33,6 +34,13 @@ inline void SetLangtext(TDnCatalog &cat, TDnArticle &a, const QString &key,
     for (const QString &line : lines)
         block.append(TDnLine{no++, line});
     TDnCatalogTestAccess::Texts(cat).insert(key, block);
+}
+
+// An existing file where an export is about to write; false when it cannot be written.
+inline bool WriteOldFile(const QString &path, const QByteArray &data)
+{
+    QFile old(path);
+    return old.open(QIODevice::WriteOnly) && old.write(data) == data.size();
 }
 
 inline std::vector<TDnCol> AllColumns()

@@ -233,11 +233,7 @@ void TestCsv::replacesExistingFile()
     BuildCsvCatalog(cat);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"alt.csv"_s);
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(10000, 'X'));
-    }
+    QVERIFY(WriteOldFile(path, QByteArray(10000, 'X')));
     TCsvOptions o = TCsvOptions::Default();
     o.FileFormat = efCsv;
     o.Cols = {dcArtNr};

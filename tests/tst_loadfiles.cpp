@@ -10,6 +10,8 @@
 
 #include <zip.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -373,6 +375,14 @@ void TstLoadFiles::failures_data()
     QTest::addColumn<QString>("message"); // start of the message; %1 is the temporary folder
     QTest::newRow("missing file") << u"missing"_s << u"Datei nicht gefunden: %1/FEHLT.001"_s;
     QTest::newRow("folder") << u"folder"_s << u"%1/ORDNER ist ein Ordner"_s;
+    // Reading would block for ever (a pipe) or never end (a device).
+    QTest::newRow("named pipe") << u"fifo"_s << u"%1/ROHR.001 ist keine reguläre Datei"_s;
+    QTest::newRow("named pipe as zip")
+        << u"fifo zip"_s << u"%1/lieferung.zip ist keine reguläre Datei"_s;
+    QTest::newRow("link to a named pipe")
+        << u"fifo link"_s << u"%1/LINK.001 ist keine reguläre Datei"_s;
+    QTest::newRow("/dev/zero") << u"/dev/zero"_s << u"/dev/zero ist keine reguläre Datei"_s;
+    QTest::newRow("/dev/null") << u"/dev/null"_s << u"/dev/null ist keine reguläre Datei"_s;
     QTest::newRow("missing zip") << u"missing zip"_s << u"Datei nicht gefunden: %1/fehlt.zip"_s;
     QTest::newRow("not a zip") << u"not a zip"_s
                                << u"ZIP-Archiv %1/DATANORM.zip ist beschädigt: "_s;
@@ -394,6 +404,17 @@ void TstLoadFiles::failures()
     } else if (what == u"folder"_s) {
         path = dir.filePath(u"ORDNER"_s);
         QDir().mkpath(path);
+    } else if (what.startsWith(u"fifo"_s)) {
+        const QString fifo =
+            dir.filePath(what == u"fifo zip"_s ? u"lieferung.zip"_s : u"ROHR.001"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        path = fifo;
+        if (what == u"fifo link"_s) {
+            path = dir.filePath(u"LINK.001"_s);
+            QVERIFY(QFile::link(fifo, path));
+        }
+    } else if (what.startsWith(u"/dev/"_s)) {
+        path = what;
     } else if (what == u"missing zip"_s) {
         path = dir.filePath(u"fehlt.zip"_s);
     } else if (what == u"not a zip"_s) {
@@ -418,7 +439,8 @@ void TstLoadFiles::failures()
         c.LoadFiles({path});
         QFAIL("no error");
     } catch (const EDnError &e) {
-        const QString expected = message.arg(QDir::toNativeSeparators(dir.path()));
+        const QString expected =
+            message.contains(u"%1"_s) ? message.arg(QDir::toNativeSeparators(dir.path())) : message;
         QVERIFY2(e.Message().startsWith(expected), qPrintable(e.Message()));
         QVERIFY(e.Message().size() >= expected.size());
     }

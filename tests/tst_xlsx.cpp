@@ -154,8 +154,8 @@ struct TXlsxPart
     QByteArray Data;
 };
 
-std::vector<TXlsxPart> BuildXlsxParts(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
-                                      const TCsvOptions &opts, const QDateTime &createdUtc)
+std::vector<TXlsxPart> WorkbookParts(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
+                                     const TCsvOptions &opts, const QDateTime &createdUtc)
 {
     QString error;
     const auto entries = ReadZip(BuildXlsx(cat, articles, opts, createdUtc), error);
@@ -256,7 +256,7 @@ void TestXlsx::fixedParts()
 {
     TDnCatalog cat;
     BuildXlsxCatalog(cat);
-    const auto parts = BuildXlsxParts(cat, ArticleList(cat), XlsxOptions(true, lmJoin), kStamp);
+    const auto parts = WorkbookParts(cat, ArticleList(cat), XlsxOptions(true, lmJoin), kStamp);
     QCOMPARE(parts.size(), size_t(7));
     const QStringList names{u"[Content_Types].xml"_s,        u"_rels/.rels"_s,
                             u"docProps/core.xml"_s,          u"xl/workbook.xml"_s,
@@ -346,13 +346,13 @@ void TestXlsx::corePropertiesEscapeTitle()
     AddArticle(cat, u"1"_s);
     TCsvOptions o = XlsxOptions(false, lmJoin);
     const QDateTime late(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::UTC);
-    const QByteArray core = BuildXlsxParts(cat, ArticleList(cat), o, late)[2].Data;
+    const QByteArray core = WorkbookParts(cat, ArticleList(cat), o, late)[2].Data;
     QVERIFY(core.contains("<dc:title>DATANORM  </dc:title>"));
     QVERIFY(core.contains(">1999-12-31T23:59:59Z</dcterms:created>"));
     // The local time of the moment is turned into UTC.
     const QDateTime local(QDate(2025, 7, 1), QTime(12, 0, 0), Qt::OffsetFromUTC, 7200);
     QVERIFY(
-        BuildXlsxParts(cat, ArticleList(cat), o, local)[2].Data.contains(">2025-07-01T10:00:00Z<"));
+        WorkbookParts(cat, ArticleList(cat), o, local)[2].Data.contains(">2025-07-01T10:00:00Z<"));
 }
 
 void TestXlsx::workbookFilterRange_data()
@@ -378,7 +378,7 @@ void TestXlsx::workbookFilterRange()
         AddArticle(cat, QString::number(i));
     TCsvOptions o = XlsxOptions(header, lmJoin);
     o.Cols.assign(size_t(cols), dcArtNr);
-    const QByteArray wb = BuildXlsxParts(cat, ArticleList(cat), o, kStamp)[3].Data;
+    const QByteArray wb = WorkbookParts(cat, ArticleList(cat), o, kStamp)[3].Data;
     if (definedName.isEmpty())
         QVERIFY(!wb.contains("definedName"));
     else
@@ -440,7 +440,7 @@ void TestXlsx::worksheet()
     const std::vector<TDnArticle *> list =
         articles ? ArticleList(cat) : std::vector<TDnArticle *>{};
     const auto parts =
-        BuildXlsxParts(cat, list, XlsxOptions(header, TLangtextMode(mode), perUnit), kStamp);
+        WorkbookParts(cat, list, XlsxOptions(header, TLangtextMode(mode), perUnit), kStamp);
     QCOMPARE(parts[6].Data, expected);
 }
 
@@ -451,7 +451,7 @@ void TestXlsx::allColumnsWidthsAndLetters()
     TCsvOptions o = XlsxOptions(true, lmJoin);
     o.Cols = AllColumns();
     const QByteArray sheet =
-        BuildXlsxParts(cat, {cat.Articles[0].get(), cat.Articles[6].get()}, o, kStamp)[6].Data;
+        WorkbookParts(cat, {cat.Articles[0].get(), cat.Articles[6].get()}, o, kStamp)[6].Data;
 
     const char *widths[DnColCount] = {
         "18.5", "40.0", "40.0", "66.2", "80.0", "80.0", "8.0",  "9.2",  "8.0",  "14.8",
@@ -494,7 +494,7 @@ void TestXlsx::zipContainer()
     QCOMPARE(entries.size(), size_t(7));
     for (const TZipEntry &e : entries)
         QCOMPARE(e.Method, int(ZIP_CM_DEFLATE));
-    const auto parts = BuildXlsxParts(cat, ArticleList(cat), XlsxOptions(true, lmJoin), kStamp);
+    const auto parts = WorkbookParts(cat, ArticleList(cat), XlsxOptions(true, lmJoin), kStamp);
 
     // The written file holds the same package.
     QTemporaryDir dir;
@@ -559,7 +559,7 @@ void TestXlsx::writtenSheetEqualsBuiltSheet()
     const auto entries = ReadZip(f.readAll(), error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(entries.size(), size_t(7));
-    const QByteArray built = BuildXlsxParts(cat, ArticleList(cat), o, kStamp)[6].Data;
+    const QByteArray built = WorkbookParts(cat, ArticleList(cat), o, kStamp)[6].Data;
     QCOMPARE(entries[6].Name, u"xl/worksheets/sheet1.xml"_s);
     QCOMPARE(entries[6].Data.size(), built.size());
     QVERIFY(entries[6].Data == built);
@@ -579,11 +579,7 @@ void TestXlsx::refusesWithoutColumns()
     BuildXlsxCatalog(cat);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"alt.xlsx"_s);
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("alter Inhalt");
-    }
+    QVERIFY(WriteOldFile(path, QByteArray("alter Inhalt")));
     TCsvOptions o = TCsvOptions::Default(); // no columns
     try {
         ExportArticles(cat, ArticleList(cat), path, o);
@@ -621,11 +617,7 @@ void TestXlsx::refusesTooManyRows()
     const std::vector<TDnArticle *> list(size_t(articles), &a);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"alt.xlsx"_s);
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("alter Inhalt");
-    }
+    QVERIFY(WriteOldFile(path, QByteArray("alter Inhalt")));
     TCsvOptions o = XlsxOptions(header, lmJoin);
     try {
         WriteXlsx(cat, list, path, o);
@@ -644,11 +636,7 @@ void TestXlsx::replacesExistingFile()
     BuildXlsxCatalog(cat);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"alt.xlsx"_s);
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(200000, 'X'));
-    }
+    QVERIFY(WriteOldFile(path, QByteArray(200000, 'X')));
     WriteXlsx(cat, ArticleList(cat), path, XlsxOptions(true, lmJoin));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
