@@ -11,6 +11,7 @@
 #include "export/DnExport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -109,23 +110,21 @@ int main(int argc, char **argv)
         std::printf("XLSX export:     %.2f s (cpu %.2f s), %.1f MiB\n", Seconds(t), CpuSeconds(),
                     MiB(xlsxSize));
 
-        // The same parts through the zip tool at level 6, for the size comparison.
+        // The same parts, unpacked from the workbook, through the zip tool at level 6.
         const QString partsDir = out.filePath(u"parts"_s);
-        const auto parts = BuildXlsxParts(cat, list, o, QDateTime::currentDateTimeUtc());
-        std::printf("  sheet XML:     %.1f MiB\n", MiB(parts.back().Data.size()));
+        QProcess unzip;
+        unzip.start(u"unzip"_s, {u"-q"_s, u"-o"_s, xlsxPath, u"-d"_s, partsDir});
+        if (!unzip.waitForFinished(600000) || unzip.exitCode() != 0)
+            throw EDnError(u"unzip failed"_s);
         QStringList names;
-        for (const TXlsxPart &p : parts) {
-            const QString path = partsDir + u'/' + p.Name;
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile f(path);
-            if (!f.open(QIODevice::WriteOnly) || f.write(p.Data) != p.Data.size())
-                throw EDnError(u"cannot write "_s + path);
-            names << p.Name;
-        }
+        QDirIterator it(partsDir, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names << QDir(partsDir).relativeFilePath(it.next());
         QProcess zip;
         zip.setWorkingDirectory(partsDir);
         t.restart();
-        zip.start(u"zip"_s, QStringList{u"-6"_s, u"-q"_s, u"-X"_s, u"../ref.zip"_s} + names);
+        zip.start(u"zip"_s,
+                  QStringList{u"-6"_s, u"-q"_s, u"-X"_s, u"-nw"_s, u"../ref.zip"_s} + names);
         if (!zip.waitForFinished(600000) || zip.exitCode() != 0) {
             std::printf("zip -6: not available\n");
         } else {

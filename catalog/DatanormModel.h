@@ -83,16 +83,19 @@ public:
     QString ArtNr;
     QString Kurztext1;
     QString Kurztext2;
-    bool KtJoin = false;
     QString Textkz;
     QString ME;
     int PE = 1;
+    // The flags sit beside the small numbers: a million objects are smaller without padding.
+    bool KtJoin = false;
+    bool LangDone = false;
     double Listenpreis = 0;
     double Nettopreis = 0;
     double UVP = 0;
     bool HasListe = false;
     bool HasNetto = false;
     bool HasUVP = false;
+    bool Deleted = false;
     int LastPK = 0;
     QString PreisHinweis;
     QList<TDnRabatt> ArtRabatt;
@@ -115,16 +118,15 @@ public:
     QString HerstTyp;
     QString RefArtNr;
     QString BildKey;
-    bool Deleted = false;
     std::unique_ptr<QList<TDnDEntry>> DLines; // absent until the first D entry
     QString LangCache;
-    bool LangDone = false;
 };
 
 using TDnLines = QList<TDnLine>;
 using TDnTextStore = QHash<QString, TDnLines>;
 
 struct TDnRecordContext; // catalog/DnFields.h
+class TDnFieldPack;      // catalog/DnFields.h
 struct TSrc;             // catalog/DnReader.h
 
 struct TDnCatalogTestAccess; // tests/CatalogTestAccess.h: the tests' way to the private steps
@@ -176,7 +178,7 @@ public:
 private:
     friend struct TDnRecordContext;
     friend struct TDnCatalogTestAccess;
-    friend void StartTextBlock(TDnRecordContext &ctx, TDnTextStore &store, const QString &key);
+    friend void StartTextBlock(TDnRecordContext &ctx, TDnTextStore &store, QStringView key);
     friend TDnArticle *ArticleForDRecord(TDnRecordContext &ctx, const QString &number);
     friend void AddDEntry(TDnRecordContext &ctx, TDnArticle &a, QStringView numberText,
                           QStringView kindText, QStringView keyText, QStringView text);
@@ -200,7 +202,9 @@ private:
     TDnArticle *GetArticle(const QString &number, QChar mode);
     void RenameArticle(const QString &oldNumber, const QString &newNumber);
     void SetPrice(TDnArticle *a, QStringView kindText, QStringView priceText);
-    void AddTextLine(TDnTextStore &store, const QString &key, int number, QStringView text);
+    void AddTextLine(TDnTextStore &store, QStringView key, int number, QStringView text);
+    // Ends the run of records of one text block (its list is trimmed to its size).
+    void EndTextBlock();
 
     // Long-text assembly.
     QStringList GetTextLines(const TDnTextStore &store, const QString &key) const;
@@ -216,6 +220,13 @@ private:
     // Values that often repeat nearby (text lines of article variants, match codes, keys): a
     // small table of recent values shares them without keeping every distinct value alive.
     QString ShareRecent(QStringView value);
+    // ShareRecent's slot for a value (holding it or another one).
+    QString &RecentSlot(QStringView value);
+    // The article of a record whose texts go into a pack: a new article's number joins the pack
+    // (added is set), and the caller enters it in the index once the pack is flushed.
+    TDnArticle *FindOrAddArticle(QStringView number, QChar mode, TDnFieldPack &pack, bool &added);
+    // The live article of a price record's number, or null.
+    TDnArticle *FindPricedArticle(QStringView number);
 
     QHash<QString, TDnArticle *> FIndex;
     TDnTextStore FTexts;
@@ -227,9 +238,16 @@ private:
     QMap<QChar, int> FUnknown; // ordered by letter, so the log lines come in a fixed order
     QString FLastDArt;
     QString FLastTKey;
+    // The list of the block whose records are running: the following lines of the block go
+    // there without a lookup. Reset whenever the stores change otherwise.
+    TDnLines *FLastLines = nullptr;
+    size_t FPriceNext = 0; // where FindPricedArticle looks first
     // Keys view the characters of their values, so a lookup needs no copy.
     QHash<QStringView, QString> FIntern;
     std::unique_ptr<QString[]> FRecent; // ShareRecent's slots, allocated on first use
+    // Intern's front: the values found last, by a quick hash, so that most lookups neither
+    // hash with Qt's keyed hash nor search the table.
+    std::unique_ptr<QString[]> FInternFront;
 };
 
 // The opened file plus its companions from the same folder (DATANORM/DATPREIS files).

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -154,7 +158,23 @@ void DecodeBytesTo(const char *data, qsizetype size, TDnCodepage cp, QString &ou
     out.resize(start + size);
     char16_t *dst = reinterpret_cast<char16_t *>(out.data()) + start;
     const auto *src = reinterpret_cast<const unsigned char *>(data);
-    for (qsizetype i = 0; i < size; ++i)
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Records are mostly ASCII, which widens sixteen bytes at a time; a block with any byte
+    // above 0x7F goes through the table.
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        if (_mm_movemask_epi8(v)) {
+            for (qsizetype k = i; k < i + 16; ++k)
+                dst[k] = table[src[k]];
+            continue;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; i < size; ++i)
         dst[i] = table[src[i]];
 }
 

@@ -2,32 +2,44 @@
 
 #include "catalog/DnText.h"
 
+#include <cstring>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 void SplitFields(QStringView line, TDnFields &fields)
 {
-    // Fields are short: a plain scan beats a search call per field.
+    // Eight characters at a time: most of a record is field text, not separators.
     fields.clear();
-    const QChar *const begin = line.data();
-    const QChar *const end = begin + line.size();
-    const QChar *start = begin;
-    for (const QChar *p = begin; p != end; ++p) {
-        if (p->unicode() == u';') {
-            fields.append(QStringView(start, p));
-            start = p + 1;
+    const char16_t *const d = line.utf16();
+    const qsizetype n = line.size();
+    qsizetype start = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i semi = _mm_set1_epi16(u';');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, semi)));
+        while (mask) {
+            const qsizetype at = i + (__builtin_ctz(mask) >> 1);
+            fields.append(line.sliced(start, at - start));
+            start = at + 1;
+            mask &= mask - 1; // both bytes of the found character
+            mask &= mask - 1;
         }
     }
-    fields.append(QStringView(start, end));
-}
-
-QStringView RawField(const TDnFields &fields, qsizetype index) noexcept
-{
-    return index >= 0 && index < fields.size() ? fields[index] : QStringView();
-}
-
-QStringView FieldView(const TDnFields &fields, qsizetype index) noexcept
-{
-    return TrimCtl(RawField(fields, index));
+#endif
+    for (; i < n; ++i) {
+        if (d[i] == u';') {
+            fields.append(line.sliced(start, i - start));
+            start = i + 1;
+        }
+    }
+    fields.append(line.sliced(start));
 }
 
 QString FieldAt(const TDnFields &fields, qsizetype index)
@@ -41,7 +53,14 @@ bool ParsePrice(QStringView text, double &value) noexcept
     const QStringView t = TrimCtl(text);
     if (t.isEmpty())
         return false;
-    if (t.contains(u',') || t.contains(u'.')) {
+    bool comma = false, point = false;
+    for (const QChar c : t) {
+        comma = comma || c == u',';
+        point = point || c == u'.';
+    }
+    if (point && !comma)
+        return ParseDecimal(t, value);
+    if (comma) {
         QVarLengthArray<QChar, 32> buf(t.begin(), t.end());
         for (QChar &c : buf)
             if (c == u',')
@@ -114,6 +133,67 @@ void SetField(TDnRecordContext &ctx, QString &target, qsizetype index)
     if (ctx.Mode == u'A' && ctx.Raw(index).isEmpty())
         return;
     target = ctx.FieldStr(index);
+}
+
+void TDnFieldPack::Add(QString &target, QStringView value, QString *recentSlot)
+{
+    if (value.isEmpty())
+        target = value.toString();
+    else
+        FItems.append(TItem{&target, value, recentSlot});
+}
+
+void TDnFieldPack::Flush()
+{
+    if (FItems.size() == 1) {
+        *FItems.front().Target = FItems.front().Value.toString();
+    } else if (!FItems.isEmpty()) {
+        qsizetype total = 0;
+        for (const TItem &item : std::as_const(FItems))
+            total += item.Value.size() + 1;
+        const auto [header, data] = QTypedArrayData<char16_t>::allocate(total);
+        if (!header)
+            throw std::bad_alloc();
+        // The buffer holds one reference per part; the last part to go frees it.
+        for (qsizetype i = 1; i < FItems.size(); ++i)
+            header->ref();
+        char16_t *p = data;
+        for (const TItem &item : std::as_const(FItems)) {
+            const qsizetype n = item.Value.size();
+            std::memcpy(p, item.Value.utf16(), size_t(n) * sizeof(char16_t));
+            p[n] = u'\0';
+            *item.Target = QString(QString::DataPointer(header, p, n));
+            p += n + 1;
+        }
+    }
+    for (const TItem &item : std::as_const(FItems))
+        if (item.Slot)
+            *item.Slot = *item.Target;
+    FItems.clear();
+}
+
+void SetFieldPacked(TDnRecordContext &ctx, TDnFieldPack &pack, QString &target, qsizetype index)
+{
+    if (ctx.Mode == u'A' && ctx.Raw(index).isEmpty())
+        return;
+    pack.Add(target, ctx.Field(index));
+}
+
+void SetFieldRecentPacked(TDnRecordContext &ctx, TDnFieldPack &pack, QString &target,
+                          qsizetype index)
+{
+    if (ctx.Mode == u'A' && ctx.Raw(index).isEmpty())
+        return;
+    const QStringView value = ctx.Field(index);
+    if (value.isEmpty()) {
+        target = QString();
+        return;
+    }
+    QString &slot = ctx.RecentSlot(value);
+    if (slot.size() == value.size() && QStringView(slot) == value)
+        target = slot;
+    else
+        pack.Add(target, value, &slot);
 }
 
 void SetFieldShared(TDnRecordContext &ctx, QString &target, qsizetype index)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "catalog/DatanormModel.h"
+#include "catalog/DnText.h"
 
 #include <QVarLengthArray>
 
@@ -10,11 +11,17 @@
 using TDnFields = QVarLengthArray<QStringView, 40>;
 void SplitFields(QStringView line, TDnFields &fields);
 
-// Field index trimmed; empty beyond the end.
-QStringView FieldView(const TDnFields &fields, qsizetype index) noexcept;
-QString FieldAt(const TDnFields &fields, qsizetype index);
 // Field index exactly as cut; empty beyond the end.
-QStringView RawField(const TDnFields &fields, qsizetype index) noexcept;
+inline QStringView RawField(const TDnFields &fields, qsizetype index) noexcept
+{
+    return index >= 0 && index < fields.size() ? fields[index] : QStringView();
+}
+// Field index trimmed; empty beyond the end.
+inline QStringView FieldView(const TDnFields &fields, qsizetype index) noexcept
+{
+    return TrimCtl(RawField(fields, index));
+}
+QString FieldAt(const TDnFields &fields, qsizetype index);
 
 // A price: decimal with "," or ".", or a whole number with two implied decimals.
 bool ParsePrice(QStringView text, double &value) noexcept;
@@ -43,10 +50,39 @@ struct TDnRecordContext
     QString FieldShared(qsizetype i) const { return Cat->Intern(Field(i)); }
     // The same through the small table of recent values (for values that repeat nearby).
     QString FieldRecent(qsizetype i) const { return Cat->ShareRecent(Field(i)); }
+    QString &RecentSlot(QStringView value) const { return Cat->RecentSlot(value); }
+};
+
+// The texts an article keeps for itself (short texts, numbers) in one allocation instead of one
+// each: every value is an ordinary QString over its own part of a shared buffer, terminated like
+// any other and copied on its first change while another part is alive. A million articles save
+// a heap block per field.
+class TDnFieldPack
+{
+public:
+    // Queues value for target; an empty value is assigned at once. A slot of the table of recent
+    // values, when given, gets the value too once it is assigned.
+    void Add(QString &target, QStringView value, QString *recentSlot = nullptr);
+    // Assigns the queued values.
+    void Flush();
+
+private:
+    struct TItem
+    {
+        QString *Target;
+        QStringView Value;
+        QString *Slot;
+    };
+    QVarLengthArray<TItem, 16> FItems;
 };
 
 // Assigns field index to target, except in change mode (A) when the raw field is empty.
 void SetField(TDnRecordContext &ctx, QString &target, qsizetype index);
+// The same through a pack (assigned on its Flush).
+void SetFieldPacked(TDnRecordContext &ctx, TDnFieldPack &pack, QString &target, qsizetype index);
+// The recent value when it is the same, else through the pack (and then the recent value).
+void SetFieldRecentPacked(TDnRecordContext &ctx, TDnFieldPack &pack, QString &target,
+                          qsizetype index);
 // The same, with the value shared through the catalog's table of equal values.
 void SetFieldShared(TDnRecordContext &ctx, QString &target, qsizetype index);
 // The same through the table of recent values (for values that often repeat nearby).
@@ -59,7 +95,7 @@ QString FieldOrOne(const TDnRecordContext &ctx, qsizetype index);
 void AddArtRabatt(TDnRecordContext &ctx, QStringView kindText, QStringView valueText);
 
 // Operations of the record parser on text blocks and D entries (they use the catalog's run state).
-void StartTextBlock(TDnRecordContext &ctx, TDnTextStore &store, const QString &key);
+void StartTextBlock(TDnRecordContext &ctx, TDnTextStore &store, QStringView key);
 TDnArticle *ArticleForDRecord(TDnRecordContext &ctx, const QString &number);
 void AddDEntry(TDnRecordContext &ctx, TDnArticle &a, QStringView numberText, QStringView kindText,
                QStringView keyText, QStringView text);

@@ -558,6 +558,7 @@ void TDnCatalog::ReadSources(std::vector<TSrc> &sources, const TDnProgress &prog
 
 void TDnCatalog::RemoveDeleted()
 {
+    FPriceNext = 0; // positions change
     if (CntDeleted > 0)
         std::erase_if(Articles, [](const std::unique_ptr<TDnArticle> &a) { return a->Deleted; });
 }
@@ -609,11 +610,14 @@ void TDnCatalog::LoadFiles(const QStringList &files, const TDnProgress &progress
     const auto dropReadingTables = [this] {
         FIntern = {};
         FRecent.reset();
+        FInternFront.reset();
+        FLastLines = nullptr;
     };
     try {
         std::vector<TSrc> sources = GatherSources(files);
         OrderSources(sources);
         ReadSources(sources, progress);
+        EndTextBlock();
         sources.clear();
         RemoveDeleted();
         TakeHeaderValues();

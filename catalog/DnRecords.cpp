@@ -35,12 +35,6 @@ void SetKtJoin(const TDnRecordContext &ctx, TDnArticle &a, qsizetype k1, qsizety
         a.KtJoin = IsKurztextSplit(raw1, raw2);
 }
 
-// Price records only look articles up: a key over the line's own characters spares a copy.
-TDnArticle *FindArticle(const QHash<QString, TDnArticle *> &index, QStringView number)
-{
-    return index.value(QString::fromRawData(number.data(), number.size()), nullptr);
-}
-
 // First text of a product group key wins under the key without main group.
 void AddWG(QHash<QString, QString> &wg, QStringView hwg, QStringView group, const QString &text)
 {
@@ -120,11 +114,13 @@ void TDnCatalog::ParseRecordDN5(TDnRecordContext &ctx, TDnSourceInfo &info)
 {
     switch (ctx.Letter.unicode()) {
     case u'A': {
-        TDnArticle *a = GetArticle(ctx.FieldStr(2), ctx.Mode);
+        TDnFieldPack pack;
+        bool added = false;
+        TDnArticle *a = FindOrAddArticle(ctx.Field(2), ctx.Mode, pack, added);
         if (!a)
             return;
-        SetField(ctx, a->Kurztext1, 3);
-        SetField(ctx, a->Kurztext2, 4);
+        SetFieldPacked(ctx, pack, a->Kurztext1, 3);
+        SetFieldPacked(ctx, pack, a->Kurztext2, 4);
         SetKtJoin(ctx, *a, 3, 4);
         SetFieldShared(ctx, a->ME, 5);
         if (!ctx.Field(7).isEmpty())
@@ -133,24 +129,33 @@ void TDnCatalog::ParseRecordDN5(TDnRecordContext &ctx, TDnSourceInfo &info)
         SetFieldShared(ctx, a->RabGr, 9);
         SetFieldShared(ctx, a->HWG, 10);
         SetFieldShared(ctx, a->WG, 11);
-        SetFieldRecent(ctx, a->Matchcode, 12);
+        SetFieldRecentPacked(ctx, pack, a->Matchcode, 12);
         SetFieldShared(ctx, a->AltKurz, 13);
-        SetField(ctx, a->AltArtNr, 14);
+        SetFieldPacked(ctx, pack, a->AltArtNr, 14);
         SetFieldShared(ctx, a->Hersteller, 15);
-        SetField(ctx, a->HerstArtNr, 16);
-        SetFieldRecent(ctx, a->HerstTyp, 17);
-        SetField(ctx, a->EAN, 18);
-        SetField(ctx, a->BildKey, 19);
-        a->Anbindung = a->BildKey;
+        SetFieldPacked(ctx, pack, a->HerstArtNr, 16);
+        SetFieldRecentPacked(ctx, pack, a->HerstTyp, 17);
+        SetFieldPacked(ctx, pack, a->EAN, 18);
+        SetFieldPacked(ctx, pack, a->BildKey, 19);
         SetFieldNoZero(ctx, a->VPE, 20);
-        SetFieldRecent(ctx, a->Katalogseite, 21);
+        SetFieldRecentPacked(ctx, pack, a->Katalogseite, 21);
         SetFieldShared(ctx, a->Textkz, 22);
-        SetLangtextKey(ctx, *a, 23);
         SetFieldNoZero(ctx, a->Kostenart, 24);
         SetFieldShared(ctx, a->Lager, 25);
         LagerText(*a);
         SetFieldShared(ctx, a->RefKurz, 26);
-        SetField(ctx, a->RefArtNr, 27);
+        SetFieldPacked(ctx, pack, a->RefArtNr, 27);
+        try {
+            pack.Flush();
+            if (added)
+                FIndex.insert(a->ArtNr, a);
+        } catch (...) {
+            if (added)
+                Articles.pop_back(); // no article without its entry
+            throw;
+        }
+        SetLangtextKey(ctx, *a, 23); // may share the number, which is set now
+        a->Anbindung = a->BildKey;
         a->LangDone = false;
         return;
     }
@@ -187,7 +192,7 @@ void TDnCatalog::ParseRecordDN5(TDnRecordContext &ctx, TDnSourceInfo &info)
     case u'K':
         return;
     case u'P': {
-        TDnArticle *a = FindArticle(FIndex, ctx.Field(1));
+        TDnArticle *a = FindPricedArticle(ctx.Field(1));
         if (!a) {
             ++CntPreiseOhneArtikel;
             return;
@@ -213,7 +218,7 @@ void TDnCatalog::ParseRecordDN5(TDnRecordContext &ctx, TDnSourceInfo &info)
         return;
     }
     case u'T': {
-        const QString key = ctx.FieldStr(2);
+        const QStringView key = ctx.Field(2);
         StartTextBlock(ctx, FTexts, key);
         if (ctx.Mode == u'L')
             return;
@@ -238,8 +243,10 @@ void TDnCatalog::ParseRecordDN4(TDnRecordContext &ctx)
         if (!a)
             return;
         SetFieldShared(ctx, a->Textkz, 3);
-        SetField(ctx, a->Kurztext1, 4);
-        SetField(ctx, a->Kurztext2, 5);
+        TDnFieldPack pack;
+        SetFieldPacked(ctx, pack, a->Kurztext1, 4);
+        SetFieldPacked(ctx, pack, a->Kurztext2, 5);
+        pack.Flush();
         SetKtJoin(ctx, *a, 4, 5);
         if (ctx.Mode != u'A' || !ctx.Field(7).isEmpty())
             a->PE = PriceUnitFactor(ctx.Raw(7), dfDN4);
@@ -256,10 +263,13 @@ void TDnCatalog::ParseRecordDN4(TDnRecordContext &ctx)
         if (!a)
             return;
         SetFieldRecent(ctx, a->Matchcode, 3);
-        SetField(ctx, a->AltArtNr, 4);
+        TDnFieldPack pack;
+        SetFieldPacked(ctx, pack, a->AltArtNr, 4);
         SetFieldRecent(ctx, a->Katalogseite, 5);
-        SetField(ctx, a->EAN, 9);
-        SetField(ctx, a->Anbindung, 10);
+        SetFieldPacked(ctx, pack, a->EAN, 9);
+        SetFieldPacked(ctx, pack, a->Anbindung, 10);
+        SetFieldPacked(ctx, pack, a->RefArtNr, 15);
+        pack.Flush();
         // A connection number that looks like a file name ("bild.jpg") names the image.
         if (a->Anbindung.indexOf(u'.') >= 1) {
             a->BildKey = a->Anbindung;
@@ -269,7 +279,6 @@ void TDnCatalog::ParseRecordDN4(TDnRecordContext &ctx)
         SetFieldNoZero(ctx, a->Kostenart, 12);
         SetFieldNoZero(ctx, a->VPE, 13);
         SetFieldShared(ctx, a->RefKurz, 14);
-        SetField(ctx, a->RefArtNr, 15);
         if (a->RefArtNr == a->EAN)
             a->RefArtNr.clear();
         return;
@@ -285,7 +294,7 @@ void TDnCatalog::ParseRecordDN4(TDnRecordContext &ctx)
     case u'T':
     case u'E': {
         TDnTextStore &store = ctx.Letter == u'T' ? FTexts : FEBlocks;
-        const QString key = ctx.FieldStr(2);
+        const QStringView key = ctx.Field(2);
         StartTextBlock(ctx, store, key);
         if (ctx.Mode == u'L')
             return;
@@ -307,7 +316,7 @@ void TDnCatalog::ParseRecordDN4(TDnRecordContext &ctx)
             const QStringView number = ctx.Field(i);
             if (number.isEmpty())
                 continue;
-            TDnArticle *a = FindArticle(FIndex, number);
+            TDnArticle *a = FindPricedArticle(number);
             if (!a) {
                 ++CntPreiseOhneArtikel;
                 continue;
@@ -361,6 +370,39 @@ TDnArticle *TDnCatalog::GetArticle(const QString &number, QChar mode)
     }
     slot = Articles.back().get();
     return slot;
+}
+
+TDnArticle *TDnCatalog::FindPricedArticle(QStringView number)
+{
+    // Price files mostly list the articles in the order of the article file: the next few
+    // articles after the last one found are compared in memory order before the index is asked,
+    // whose lookups each miss the cache. Live articles have distinct numbers, so the answer is
+    // the index's.
+    const size_t count = Articles.size();
+    for (size_t i = FPriceNext, end = std::min(count, FPriceNext + 4); i < end; ++i) {
+        TDnArticle *a = Articles[i].get();
+        if (!a->Deleted && a->ArtNr.size() == number.size() && QStringView(a->ArtNr) == number) {
+            FPriceNext = i + 1;
+            return a;
+        }
+    }
+    // Price records only look articles up: a key over the line's own characters spares a copy.
+    return FIndex.value(QString::fromRawData(number.data(), number.size()), nullptr);
+}
+
+TDnArticle *TDnCatalog::FindOrAddArticle(QStringView number, QChar mode, TDnFieldPack &pack,
+                                         bool &added)
+{
+    added = false;
+    if (mode == u'L' || number.isEmpty())
+        return GetArticle(number.toString(), mode);
+    if (TDnArticle *a = FIndex.value(QString::fromRawData(number.data(), number.size()), nullptr))
+        return a;
+    Articles.push_back(std::make_unique<TDnArticle>());
+    TDnArticle *a = Articles.back().get();
+    pack.Add(a->ArtNr, number);
+    added = true;
+    return a;
 }
 
 void TDnCatalog::RenameArticle(const QString &oldNumber, const QString &newNumber)
@@ -421,23 +463,39 @@ void TDnCatalog::SetPrice(TDnArticle *a, QStringView kindText, QStringView price
     }
 }
 
-void TDnCatalog::AddTextLine(TDnTextStore &store, const QString &key, int number, QStringView text)
+void TDnCatalog::AddTextLine(TDnTextStore &store, QStringView key, int number, QStringView text)
 {
     if (key.isEmpty())
         return;
-    store[key].append(TDnLine{number, ShareRecent(text)});
+    // The key through the table of recent values: it shares the characters of the article's
+    // LangtextKey read just before.
+    if (!FLastLines)
+        FLastLines = &store[ShareRecent(key)];
+    FLastLines->append(TDnLine{number, ShareRecent(text)});
     ++CntTextLines;
 }
 
-void StartTextBlock(TDnRecordContext &ctx, TDnTextStore &store, const QString &key)
+void TDnCatalog::EndTextBlock()
+{
+    // Lists grow in steps; a finished block keeps only what it holds.
+    if (FLastLines)
+        FLastLines->squeeze();
+    FLastLines = nullptr;
+}
+
+void StartTextBlock(TDnRecordContext &ctx, TDnTextStore &store, QStringView key)
 {
     TDnCatalog &cat = *ctx.Cat;
     const QString &last = cat.FLastTKey;
     // Compared in place: a run of text records for one block builds no key string.
     const bool sameBlock = last.size() == key.size() + 1 && last.front() == ctx.Letter &&
                            QStringView(last).sliced(1) == key;
-    if (ctx.Mode == u'L' || (ctx.Mode == u'A' && !sameBlock))
-        store.remove(key);
+    if (!sameBlock)
+        cat.EndTextBlock();
+    if (ctx.Mode == u'L' || (ctx.Mode == u'A' && !sameBlock)) {
+        cat.FLastLines = nullptr;
+        store.remove(QString::fromRawData(key.data(), key.size()));
+    }
     if (!sameBlock) {
         QString next;
         next.reserve(key.size() + 1);

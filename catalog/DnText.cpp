@@ -5,27 +5,6 @@
 #include <charconv>
 #include <limits>
 
-QStringView TrimCtl(QStringView s) noexcept
-{
-    return RightTrimCtl(LeftTrimCtl(s));
-}
-
-QStringView RightTrimCtl(QStringView s) noexcept
-{
-    qsizetype n = s.size();
-    while (n > 0 && IsCtlOrBlank(s[n - 1]))
-        --n;
-    return s.first(n);
-}
-
-QStringView LeftTrimCtl(QStringView s) noexcept
-{
-    qsizetype i = 0;
-    while (i < s.size() && IsCtlOrBlank(s[i]))
-        ++i;
-    return s.sliced(i);
-}
-
 QString TrimmedCtl(QStringView s)
 {
     return TrimCtl(s).toString();
@@ -136,14 +115,23 @@ bool ParseDecimal(QStringView s, double &value) noexcept
 {
     // Validate the strict form into an ASCII copy, then convert it with from_chars, which
     // rounds exactly and ignores the process locale.
+    // Prices are short: up to 15 digits the value is an exact integer divided by an exact power
+    // of ten, which one correctly rounded division gives without the copy.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     QVarLengthArray<char, 64> buf;
     bool point = false;
-    bool digits = false;
+    bool negative = false;
+    int digits = 0;
+    int decimals = 0;
+    std::uint64_t mantissa = 0;
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
         if (i == 0 && (c == u'+' || c == u'-')) {
-            if (c == u'-')
+            if (c == u'-') {
                 buf.append('-');
+                negative = true;
+            }
             continue;
         }
         if (c == u'.') {
@@ -151,14 +139,23 @@ bool ParseDecimal(QStringView s, double &value) noexcept
                 return false;
             point = true;
         } else if (c >= u'0' && c <= u'9') {
-            digits = true;
+            ++digits;
+            if (digits <= 15)
+                mantissa = mantissa * 10 + (c - u'0');
+            if (point)
+                ++decimals;
         } else {
             return false;
         }
         buf.append(char(c));
     }
-    if (!digits)
+    if (digits == 0)
         return false;
+    if (digits <= 15) {
+        const double v = double(mantissa) / kPow10[decimals];
+        value = negative ? -v : v;
+        return true;
+    }
     double v = 0;
     const auto res = std::from_chars(buf.data(), buf.data() + buf.size(), v);
     if (res.ec != std::errc() || res.ptr != buf.data() + buf.size())

@@ -13,10 +13,26 @@ constexpr bool IsCtlOrBlank(QChar c) noexcept
     return c.unicode() <= 0x20;
 }
 
-// Removes U+0000..U+0020 at both ends / at the end only / at the start only.
-QStringView TrimCtl(QStringView s) noexcept;
-QStringView RightTrimCtl(QStringView s) noexcept;
-QStringView LeftTrimCtl(QStringView s) noexcept;
+// Removes U+0000..U+0020 at both ends / at the end only / at the start only. Inline: the
+// reader trims every field of every record.
+inline QStringView RightTrimCtl(QStringView s) noexcept
+{
+    qsizetype n = s.size();
+    while (n > 0 && IsCtlOrBlank(s[n - 1]))
+        --n;
+    return s.first(n);
+}
+inline QStringView LeftTrimCtl(QStringView s) noexcept
+{
+    qsizetype i = 0;
+    while (i < s.size() && IsCtlOrBlank(s[i]))
+        ++i;
+    return s.sliced(i);
+}
+inline QStringView TrimCtl(QStringView s) noexcept
+{
+    return RightTrimCtl(LeftTrimCtl(s));
+}
 QString TrimmedCtl(QStringView s);
 QString RightTrimmedCtl(QStringView s);
 

@@ -27,6 +27,7 @@ private slots:
     void lagerText_data();
     void lagerText();
     void internShares();
+    void packedFieldsStayApart();
 };
 
 void TstFields::fieldAt_data()
@@ -295,6 +296,40 @@ void TstFields::internShares()
     QCOMPARE(a, u"Stk"_s);
     QCOMPARE(a.constData(), b.constData()); // one shared copy
     QVERIFY(TDnCatalogTestAccess::Intern(cat, u"").isEmpty());
+}
+
+// Values packed into one buffer behave as separate strings: terminated, and a change to one (in
+// place once it is the last part alive) never reaches another.
+void TstFields::packedFieldsStayApart()
+{
+    QString a, b, c, d;
+    {
+        const QString line = u"eins;zwei;; drei ;"_s;
+        TDnFields f;
+        SplitFields(line, f);
+        TDnFieldPack pack;
+        pack.Add(a, FieldView(f, 0));
+        pack.Add(b, FieldView(f, 1));
+        pack.Add(c, FieldView(f, 2));
+        pack.Add(d, FieldView(f, 3));
+        pack.Flush();
+    }
+    QCOMPARE(a, u"eins"_s);
+    QCOMPARE(b, u"zwei"_s);
+    QVERIFY(c.isEmpty());
+    QCOMPARE(d, u"drei"_s);
+    QCOMPARE(a.utf16()[4], u'\0');
+    QCOMPARE(b.utf16()[4], u'\0');
+    a.append(u"-und-noch-mehr"_s);
+    QCOMPARE(b, u"zwei"_s);
+    const QString keep = d;
+    b.clear();
+    d.clear();
+    QCOMPARE(keep, u"drei"_s);
+    a.prepend(u"vorn-"_s);
+    a.append(QString(100, u'x'));
+    QCOMPARE(a, u"vorn-eins-und-noch-mehr"_s + QString(100, u'x'));
+    QCOMPARE(keep, u"drei"_s);
 }
 
 QTEST_APPLESS_MAIN(TstFields)

@@ -125,6 +125,11 @@ void TstText::parseDecimal_data()
     QTest::newRow("point only") << u"."_s << false << 0.0;
     QTest::newRow("double sign") << u"--1"_s << false << 0.0;
     QTest::newRow("too large") << u"1"_s + QString(400, u'0') << false << 0.0;
+    // Fifteen digits take the short path, sixteen the full conversion: both round exactly.
+    QTest::newRow("fifteen digits") << u"1234567.89012345"_s << true << 1234567.89012345;
+    QTest::newRow("sixteen digits") << u"12345678.90123456"_s << true << 12345678.90123456;
+    QTest::newRow("fifteen decimals") << u"0.123456789012345"_s << true << 0.123456789012345;
+    QTest::newRow("negative zero") << u"-0.00"_s << true << -0.0;
     QTest::newRow("long but fine") << u"0."_s + QString(200, u'0') + u"1"_s << true << 1e-201;
 }
 
