@@ -6,6 +6,7 @@
 #include <string>
 
 #if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
 #include <unistd.h>
 #define QUELVO_HEAP_RESTART 1
 #endif
@@ -41,6 +42,11 @@ bool HugePagesPossible()
 
 void UseHugePageHeap(char **argv)
 {
+#if defined(__linux__) && defined(__GLIBC__)
+    const char *own = std::getenv("GLIBC_TUNABLES");
+    if (!own || !std::strstr(own, "glibc.malloc.arena_max"))
+        mallopt(M_ARENA_MAX, 1);
+#endif
 #ifdef QUELVO_HEAP_RESTART
     if (std::getenv(kMarker)) {
         // Second start: give the environment back as the user had it.
