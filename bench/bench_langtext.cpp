@@ -6,6 +6,7 @@
 // The delivery is generated into FOLDER (default: bench-data/dn5-N or dn4-N in the source tree)
 // when it is not there yet.
 #include "bench/DnGen.h"
+#include "bench/BenchClock.h"
 #include "catalog/DnHeap.h"
 #include "catalog/DatanormModel.h"
 
@@ -21,24 +22,6 @@
 #include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-double Seconds(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-// User + system time of the process: steadier than wall time on a busy machine.
-double CpuSeconds()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-           double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {

@@ -6,6 +6,7 @@
 // The delivery is generated into FOLDER (default: bench-data/dn5-N or dn4-N in the source tree)
 // when it is not there yet.
 #include "bench/DnGen.h"
+#include "bench/BenchClock.h"
 #include "catalog/DnHeap.h"
 #include "catalog/DatanormModel.h"
 
@@ -23,25 +24,6 @@
 #include <fstream>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-double CurrentRssMiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double PeakRssMiB()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return double(ru.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {

@@ -8,6 +8,7 @@
 // --threads limits the global thread pool.
 #include "app/uDnSearch.h"
 #include "bench/DnGen.h"
+#include "bench/BenchClock.h"
 #include "catalog/DnHeap.h"
 #include "catalog/DatanormModel.h"
 
@@ -30,28 +31,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-double CurrentRssMiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double Seconds(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-// User + system time of the process: with other work on the machine, wall time alone misleads.
-double CpuSeconds()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-           double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
 
 struct TTime
 {

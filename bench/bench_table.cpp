@@ -8,6 +8,7 @@
 //
 // Deliveries are generated once into FOLDER/dn5-N (default: bench-data in the build tree).
 #include "bench/DnGen.h"
+#include "bench/BenchClock.h"
 #include "catalog/DatanormModel.h"
 #include "catalog/DnHeap.h"
 #include "export/DnExport.h"
@@ -54,14 +55,6 @@ qint64 PeakResidentBytes()
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     return qint64(ru.ru_maxrss) * 1024; // kilobytes on Linux
-}
-
-double CpuSeconds(int who)
-{
-    rusage ru{};
-    getrusage(who, &ru);
-    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-           double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
 // The child: loads the delivery and runs every step once, printing "key value" lines. With a

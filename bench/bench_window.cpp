@@ -12,6 +12,7 @@
 #include "app/uExportForm.h"
 #include "app/uSettings.h"
 #include "bench/DnGen.h"
+#include "bench/BenchClock.h"
 #include "catalog/DnHeap.h"
 
 #include <QAbstractItemModel>
@@ -40,14 +41,6 @@ namespace {
 double Ms(qint64 ns)
 {
     return double(ns) / 1e6;
-}
-
-double CpuSeconds()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-           double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
 // Records the longest gap between successive calls.
