@@ -231,26 +231,28 @@ QStringList DraggedFiles(const QMimeData *data)
     return files;
 }
 
+// A drag that carries files is taken as a copy; true when it was.
+bool AcceptFiles(QDragMoveEvent *event)
+{
+    if (DraggedFiles(event->mimeData()).isEmpty())
+        return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
 } // namespace
 
 void TFrmMain::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!DraggedFiles(event->mimeData()).isEmpty()) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-        return;
-    }
-    QMainWindow::dragEnterEvent(event);
+    if (!AcceptFiles(event))
+        QMainWindow::dragEnterEvent(event);
 }
 
 void TFrmMain::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!DraggedFiles(event->mimeData()).isEmpty()) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-        return;
-    }
-    QMainWindow::dragMoveEvent(event);
+    if (!AcceptFiles(event))
+        QMainWindow::dragMoveEvent(event);
 }
 
 void TFrmMain::dropEvent(QDropEvent *event)
