@@ -266,7 +266,7 @@ QByteArray SheetTail(const TCsvOptions &opts, const QByteArray &range)
     return x;
 }
 
-// What both the in-memory parts and the streamed file are made of.
+// The sheet's columns and extent, which the small parts and the sheet both use.
 struct TWorkbookPlan
 {
     std::vector<TSheetCol> Cols;
