@@ -48,7 +48,7 @@ QString TDnCatalog::Intern(QStringView value)
     if (!FInternFront)
         FInternFront = std::make_unique<QString[]>(kFront);
     QString &front = FInternFront[QuickHash(value) & (kFront - 1)];
-    if (front.size() == value.size() && QStringView(front) == value)
+    if (QStringView(front) == value)
         return front;
     const auto it = FIntern.constFind(value);
     if (it != FIntern.cend()) {
@@ -74,7 +74,7 @@ QString TDnCatalog::ShareRecent(QStringView value)
     if (value.isEmpty())
         return {};
     QString &slot = RecentSlot(value);
-    if (slot.size() != value.size() || QStringView(slot) != value)
+    if (QStringView(slot) != value)
         slot = value.toString();
     return slot;
 }

@@ -190,7 +190,7 @@ void SetFieldRecentPacked(TDnRecordContext &ctx, TDnFieldPack &pack, QString &ta
         return;
     }
     QString &slot = ctx.RecentSlot(value);
-    if (slot.size() == value.size() && QStringView(slot) == value)
+    if (QStringView(slot) == value)
         target = slot;
     else
         pack.Add(target, value, &slot);

@@ -558,7 +558,6 @@ void TDnCatalog::ReadSources(std::vector<TSrc> &sources, const TDnProgress &prog
 
 void TDnCatalog::RemoveDeleted()
 {
-    FPriceNext = 0; // positions change
     if (CntDeleted > 0)
         std::erase_if(Articles, [](const std::unique_ptr<TDnArticle> &a) { return a->Deleted; });
 }
@@ -612,6 +611,7 @@ void TDnCatalog::LoadFiles(const QStringList &files, const TDnProgress &progress
         FRecent.reset();
         FInternFront.reset();
         FLastLines = nullptr;
+        FPriceNext = 0;
     };
     try {
         std::vector<TSrc> sources = GatherSources(files);

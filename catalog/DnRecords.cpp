@@ -381,7 +381,7 @@ TDnArticle *TDnCatalog::FindPricedArticle(QStringView number)
     const size_t count = Articles.size();
     for (size_t i = FPriceNext, end = std::min(count, FPriceNext + 4); i < end; ++i) {
         TDnArticle *a = Articles[i].get();
-        if (!a->Deleted && a->ArtNr.size() == number.size() && QStringView(a->ArtNr) == number) {
+        if (!a->Deleted && QStringView(a->ArtNr) == number) {
             FPriceNext = i + 1;
             return a;
         }

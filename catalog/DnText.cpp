@@ -113,25 +113,22 @@ int ToIntDef(QStringView s, int fallback) noexcept
 
 bool ParseDecimal(QStringView s, double &value) noexcept
 {
-    // Validate the strict form into an ASCII copy, then convert it with from_chars, which
-    // rounds exactly and ignores the process locale.
     // Prices are short: up to 15 digits the value is an exact integer divided by an exact power
-    // of ten, which one correctly rounded division gives without the copy.
+    // of ten, which one correctly rounded division gives. Longer numbers are converted from an
+    // ASCII copy with from_chars, which rounds exactly and ignores the process locale.
     static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    QVarLengthArray<char, 64> buf;
     bool point = false;
     bool negative = false;
+    bool sign = false;
     int digits = 0;
     int decimals = 0;
     std::uint64_t mantissa = 0;
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
         if (i == 0 && (c == u'+' || c == u'-')) {
-            if (c == u'-') {
-                buf.append('-');
-                negative = true;
-            }
+            sign = true;
+            negative = c == u'-';
             continue;
         }
         if (c == u'.') {
@@ -147,7 +144,6 @@ bool ParseDecimal(QStringView s, double &value) noexcept
         } else {
             return false;
         }
-        buf.append(char(c));
     }
     if (digits == 0)
         return false;
@@ -156,6 +152,12 @@ bool ParseDecimal(QStringView s, double &value) noexcept
         value = negative ? -v : v;
         return true;
     }
+    // from_chars takes a minus but no plus.
+    QVarLengthArray<char, 64> buf;
+    if (negative)
+        buf.append('-');
+    for (qsizetype i = sign ? 1 : 0; i < s.size(); ++i)
+        buf.append(char(s[i].unicode()));
     double v = 0;
     const auto res = std::from_chars(buf.data(), buf.data() + buf.size(), v);
     if (res.ec != std::errc() || res.ptr != buf.data() + buf.size())

@@ -90,11 +90,10 @@ QByteArray BuildCsv(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
             to.append("\r\n", 2);
         }
     };
-    if (!CellsInParallel(articles.size(), opts.Cols)) {
+    if (!PrepareParallelCells(cat, articles, opts.Cols)) {
         appendRows(out, 0, articles.size());
         return out;
     }
-    PrepareLangtexts(cat, articles, opts.Cols);
     const qsizetype chunks = ExportChunks(articles.size());
     std::vector<QByteArray> pieces(static_cast<size_t>(chunks));
     RunParallel(chunks, [&](qsizetype i) {

@@ -55,9 +55,10 @@ qsizetype ExportChunks(size_t count)
     return (qsizetype(count) + ExportChunkRows - 1) / ExportChunkRows;
 }
 
-bool CellsInParallel(size_t count, const std::vector<TDnCol> &cols)
+bool PrepareParallelCells(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
+                          const std::vector<TDnCol> &cols)
 {
-    if (count <= size_t(ExportChunkRows))
+    if (articles.size() <= size_t(ExportChunkRows))
         return false;
     // The combined text is not cached, so no warm-up can take its HTML cleanup off the worker
     // threads, and that cleanup's shared patterns are not documented as safe to match from
@@ -65,16 +66,11 @@ bool CellsInParallel(size_t count, const std::vector<TDnCol> &cols)
     for (TDnCol c : cols)
         if (c == dcGesamttext)
             return false;
-    return true;
-}
-
-void PrepareLangtexts(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
-                      const std::vector<TDnCol> &cols)
-{
     for (TDnCol c : cols)
         if (c == dcLangtext) {
             for (TDnArticle *a : articles)
                 cat.Langtext(*a);
-            return;
+            break;
         }
+    return true;
 }

@@ -71,9 +71,8 @@ bool ReplaceFile(const QString &fileName, const QByteArray &data, QString &reaso
 constexpr qsizetype ExportChunkRows = 8192;
 // Chunks of ExportChunkRows articles for a list of count articles.
 qsizetype ExportChunks(size_t count);
-// Whether the cells of these columns may be built for many articles on several threads at once.
-bool CellsInParallel(size_t count, const std::vector<TDnCol> &cols);
-// Assembles (and caches in the articles) the long texts the columns show, so that building the
-// cells afterwards only reads the catalog.
-void PrepareLangtexts(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
-                      const std::vector<TDnCol> &cols);
+// Whether the cells of these columns may be built for the articles on several threads at once.
+// When they may, the long texts the columns show are assembled (and cached in the articles)
+// first, so that building the cells afterwards only reads the catalog.
+bool PrepareParallelCells(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
+                          const std::vector<TDnCol> &cols);

@@ -266,7 +266,7 @@ QByteArray SheetTail(const TCsvOptions &opts, const QByteArray &range)
     return x;
 }
 
-// What both the in-memory parts and the streamed file are made of.
+// The sheet's columns and extent, which the small parts and the sheet both use.
 struct TWorkbookPlan
 {
     std::vector<TSheetCol> Cols;
@@ -385,9 +385,7 @@ QByteArray BuildXlsx(TDnCatalog &cat, const std::vector<TDnArticle *> &articles,
 
     // The sheet never exists whole: each chunk of rows is built and deflated on its own, and
     // the pieces join into one stream (head first, tail last).
-    const bool parallel = CellsInParallel(articles.size(), opts.Cols);
-    if (parallel)
-        PrepareLangtexts(cat, articles, opts.Cols);
+    const bool parallel = PrepareParallelCells(cat, articles, opts.Cols);
     const qsizetype pieces = ExportChunks(articles.size()) + 2;
     const auto sheetPiece = [&](qsizetype i, QByteArray &xml, QByteArrayView &data,
                                 QByteArrayView &) {

@@ -128,6 +128,8 @@ void TstText::parseDecimal_data()
     // Fifteen digits take the short path, sixteen the full conversion: both round exactly.
     QTest::newRow("fifteen digits") << u"1234567.89012345"_s << true << 1234567.89012345;
     QTest::newRow("sixteen digits") << u"12345678.90123456"_s << true << 12345678.90123456;
+    QTest::newRow("signed sixteen digits") << u"-12345678.90123456"_s << true << -12345678.90123456;
+    QTest::newRow("plus sixteen digits") << u"+12345678.90123456"_s << true << 12345678.90123456;
     QTest::newRow("fifteen decimals") << u"0.123456789012345"_s << true << 0.123456789012345;
     QTest::newRow("negative zero") << u"-0.00"_s << true << -0.0;
     QTest::newRow("long but fine") << u"0."_s + QString(200, u'0') + u"1"_s << true << 1e-201;
