@@ -115,7 +115,6 @@ public:
     void ColumnMenuClick(QAction *item);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;

@@ -2,6 +2,7 @@
 #include "app/uDnCommandsText.h"
 #include "app/uDnLoadTask.h"
 #include "app/uDnMain.h"
+#include "app/uDnMainLook.h"
 #include "app/uSettings.h"
 #include "app/uUIHelpers.h"
 
@@ -156,7 +157,7 @@ void TFrmMain::StartLoad(const QStringList &files)
     lblOpen->hide();
     pnlProgress->show();
     pnlProgress->raise();
-    ShowProgress(0, u"Lese …"_s);
+    ShowProgress(0, Look::ReadingText);
     if (!tmrProgress) {
         tmrProgress = new QTimer(this);
         tmrProgress->setObjectName(u"tmrProgress"_s);
