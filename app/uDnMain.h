@@ -19,7 +19,6 @@ class QSplitter;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QModelIndex;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;

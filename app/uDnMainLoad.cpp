@@ -174,7 +174,7 @@ void TFrmMain::StartLoad(const QStringList &files)
             [files, token, job]() mutable { LoadTask(files, token, std::move(job)); });
     } catch (...) {
         // The task could not be started: end the loading state as a failed load would.
-        LoadFinished(nullptr, {}, {}, u"Nicht genügend Arbeitsspeicher."_s);
+        LoadFinished(nullptr, {}, {}, ErrorMessage(std::current_exception()));
     }
 }
 
