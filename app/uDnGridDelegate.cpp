@@ -3,16 +3,22 @@
 #include "app/uDnMainLook.h"
 
 #include <QAbstractItemView>
-#include <QFontMetrics>
 #include <QPainter>
 
-TDnGridDelegate::TDnGridDelegate(QAbstractItemView *view) : QStyledItemDelegate(view), FView(view)
+namespace {
+QFont CellFontOf(const QWidget *view)
 {
-    FFont = view->font();
-    FFont.setPixelSize(Look::CellFontSize);
-    FFont.setBold(false);
-    FFont.setItalic(false);
+    QFont font = view->font();
+    font.setPixelSize(Look::CellFontSize);
+    font.setBold(false);
+    font.setItalic(false);
+    return font;
 }
+} // namespace
+
+TDnGridDelegate::TDnGridDelegate(QAbstractItemView *view)
+    : QStyledItemDelegate(view), FView(view), FFont(CellFontOf(view)), FMetrics(FFont)
+{}
 
 void TDnGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const
@@ -38,12 +44,11 @@ void TDnGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QVariant align = index.data(Qt::TextAlignmentRole);
     const Qt::Alignment horizontal =
         align.isValid() ? align.value<Qt::Alignment>() & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
-    const QFontMetrics metrics(FFont);
     painter->save();
     painter->setFont(FFont);
     painter->setPen(QColor::fromRgba(Look::Black));
     painter->drawText(box, int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine),
-                      metrics.elidedText(text, Qt::ElideRight, box.width()));
+                      FMetrics.elidedText(text, Qt::ElideRight, box.width()));
     painter->restore();
 }
 

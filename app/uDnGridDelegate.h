@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
@@ -17,9 +18,8 @@ public:
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
-    const QFont &CellFont() const { return FFont; }
-
 private:
     QAbstractItemView *FView;
     QFont FFont;
+    QFontMetrics FMetrics; // of FFont, made once rather than per cell
 };

@@ -57,17 +57,18 @@ void RunLoad(const QStringList &files, TLoadResult &r, const TLoadReport &report
             if (stop && stop())
                 throw TLoadAbandoned();
         };
+        const auto step = [&report](int pct, const QString &msg) {
+            report(pct, msg);
+            if (StepHook())
+                StepHook()(pct);
+        };
         r.C = std::make_unique<TDnCatalog>();
         r.C->LoadFiles(files, [&](int pct, const QString &msg) {
             checkStop();
-            report(ReaderPct(pct), msg);
-            if (StepHook())
-                StepHook()(ReaderPct(pct));
+            step(ReaderPct(pct), msg);
         });
         checkStop();
-        report(92, u"Bereite Tabelle vor …"_s);
-        if (StepHook())
-            StepHook()(92);
+        step(92, u"Bereite Tabelle vor …"_s);
         TDnCatalog *cat = r.C.get();
         // The scan writes only long-text caches into the articles, which the search texts do
         // not read, so both run at the same time.
@@ -82,9 +83,7 @@ void RunLoad(const QStringList &files, TLoadResult &r, const TLoadReport &report
         }));
         r.S = BuildSearchTexts(*cat);
         checkStop();
-        report(96, u"Prüfe Spalten …"_s);
-        if (StepHook())
-            StepHook()(96);
+        step(96, u"Prüfe Spalten …"_s);
         TColumnScan s = scan.F.result();
         if (s.Error)
             std::rethrow_exception(s.Error);

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QGuiApplication>
@@ -22,7 +21,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -150,7 +148,6 @@ TFrmMain::TFrmMain()
 {
     FrmMain = this;
     FormAlive = true;
-    FSortCol = -1;
     FDE = TDnNumberFormat::Display();
     setObjectName(u"FrmMain"_s);
     setWindowTitle(Look::Caption);
@@ -191,11 +188,6 @@ TFrmMain::~TFrmMain()
     pbLoad = nullptr;
     View.clear();
     Cat.reset();
-}
-
-void TFrmMain::closeEvent(QCloseEvent *event)
-{
-    event->accept();
 }
 
 void TFrmMain::Guarded(THandler handler)

@@ -19,7 +19,6 @@ class QSplitter;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QModelIndex;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -115,7 +114,6 @@ public:
     void ColumnMenuClick(QAction *item);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;

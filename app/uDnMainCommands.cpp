@@ -7,41 +7,11 @@
 #include "app/uUIHelpers.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// The busy cursor for as long as it lives, so a failure restores the cursor too.
-class TBusyCursor
-{
-public:
-    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
-
-QString ErrorMessage()
-{
-    try {
-        throw;
-    } catch (const EDnError &e) {
-        return e.Message();
-    } catch (const std::bad_alloc &) {
-        return u"Nicht genügend Arbeitsspeicher."_s;
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return u"Unbekannter Fehler."_s;
-    }
-}
-
-} // namespace
 
 void TFrmMain::ExportClick()
 {
@@ -97,7 +67,7 @@ void TFrmMain::ExportClick()
                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes)
             RevealInFinder(fileName);
     } catch (...) {
-        error = ErrorMessage();
+        error = ErrorMessage(std::current_exception());
     }
     if (!error.isEmpty())
         ShowMessage(this, QMessageBox::Critical,

@@ -55,7 +55,6 @@ void TFrmMain::BuildGridColumns()
         item->setChecked(wanted.Has(col));
         item->setData(i);
     }
-    FModel->HeadersChanged();
 }
 
 void TFrmMain::GridSelChanged()
@@ -93,8 +92,8 @@ void TFrmMain::ColumnMenuClick(QAction *)
         return;
     Settings().GridCols = keys;
     Settings().Save();
+    // Positions change: the sort mark goes, the rows keep their present order.
     FSortCol = -1;
     BuildGridColumns();
-    ApplySort();
     RefreshGrid();
 }

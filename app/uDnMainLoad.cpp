@@ -2,6 +2,7 @@
 #include "app/uDnCommandsText.h"
 #include "app/uDnLoadTask.h"
 #include "app/uDnMain.h"
+#include "app/uDnMainLook.h"
 #include "app/uSettings.h"
 #include "app/uUIHelpers.h"
 
@@ -156,7 +157,7 @@ void TFrmMain::StartLoad(const QStringList &files)
     lblOpen->hide();
     pnlProgress->show();
     pnlProgress->raise();
-    ShowProgress(0, u"Lese …"_s);
+    ShowProgress(0, Look::ReadingText);
     if (!tmrProgress) {
         tmrProgress = new QTimer(this);
         tmrProgress->setObjectName(u"tmrProgress"_s);
@@ -173,7 +174,7 @@ void TFrmMain::StartLoad(const QStringList &files)
             [files, token, job]() mutable { LoadTask(files, token, std::move(job)); });
     } catch (...) {
         // The task could not be started: end the loading state as a failed load would.
-        LoadFinished(nullptr, {}, {}, u"Nicht genügend Arbeitsspeicher."_s);
+        LoadFinished(nullptr, {}, {}, ErrorMessage(std::current_exception()));
     }
 }
 

@@ -2,9 +2,9 @@
 
 #include "app/uDnGridModel.h"
 #include "app/uSettings.h"
+#include "app/uUIHelpers.h"
 #include "catalog/DnText.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,17 +12,6 @@
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-// The busy cursor for as long as it lives, also when the work ends by an exception.
-struct TBusyCursor
-{
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
-} // namespace
 
 void TFrmMain::ApplyFilter()
 {

@@ -26,28 +26,18 @@ constexpr char16_t kSep = u'\x01';
 // segment i / kSegTexts; one segment is also one unit of parallel work.
 constexpr qsizetype kSegTexts = 16384;
 
-constexpr char16_t LowerUnit(char16_t c) noexcept
-{
-    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
-}
-
-constexpr char16_t UpperUnit(char16_t c) noexcept
-{
-    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-}
-
 void LowerInPlace(QString &s)
 {
     const char16_t *p = reinterpret_cast<const char16_t *>(s.constData());
     const qsizetype n = s.size();
     qsizetype i = 0;
-    while (i < n && LowerUnit(p[i]) == p[i])
+    while (i < n && AsciiLower(QChar(p[i])) == QChar(p[i]))
         ++i;
     if (i == n)
         return; // nothing to fold: no detach
     char16_t *w = reinterpret_cast<char16_t *>(s.data());
     for (; i < n; ++i)
-        w[i] = LowerUnit(w[i]);
+        w[i] = AsciiLower(QChar(w[i])).unicode();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -569,18 +559,6 @@ int CompareNumbers(double l, bool lHas, double r, bool rHas)
     return l < r ? -1 : 1;
 }
 
-// The code units compared with a-z taken as A-Z, the shorter text first when it is a prefix.
-int CompareFoldingCase(QStringView l, QStringView r)
-{
-    const qsizetype n = std::min(l.size(), r.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t a = UpperUnit(l[i].unicode()), b = UpperUnit(r[i].unicode());
-        if (a != b)
-            return a < b ? -1 : 1;
-    }
-    return l.size() < r.size() ? -1 : (l.size() > r.size() ? 1 : 0);
-}
-
 // Removes the discount marks, so that "10.00 %", "x 0.950" and "+5.00 %" read as numbers. A
 // number is what the cells print: an optional sign, digits and at most one decimal point
 // (ParseDecimal); no exponent, no blanks, no grouping.
@@ -687,11 +665,11 @@ struct TTextKeyChunk
         if (latin) {
             k.P = reinterpret_cast<const void *>(std::uintptr_t(Latin.size()));
             for (const QChar ch : v)
-                Latin.push_back(char(UpperUnit(ch.unicode())));
+                Latin.push_back(char(AsciiUpper(ch).unicode()));
         } else {
             k.P = reinterpret_cast<const void *>(std::uintptr_t(Wide.size()));
             for (const QChar ch : v)
-                Wide.push_back(UpperUnit(ch.unicode()));
+                Wide.push_back(AsciiUpper(ch).unicode());
         }
     }
 
@@ -715,7 +693,7 @@ int CompareKeys(const TKey &L, const TKey &R, bool Desc, bool Num)
     } else {
         if (L.S.isEmpty() != R.S.isEmpty())
             return L.S.isEmpty() ? 1 : -1;
-        c = CompareFoldingCase(L.S, R.S);
+        c = AsciiCompareCI(L.S, R.S);
     }
     if (Desc)
         c = -c;

@@ -1,13 +1,13 @@
 #include "app/uExportForm.h"
 
 #include "app/uSettings.h"
+#include "app/uUIHelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 
@@ -226,11 +226,7 @@ void TfrmExport::OkClick()
             accept();
             return;
         }
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-                    u"Bitte mindestens eine Spalte auswählen."_s, QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.exec();
+    ShowMessage(this, QMessageBox::NoIcon, u"Bitte mindestens eine Spalte auswählen."_s);
 }
 
 bool TfrmExport::Execute(TDnCols WithData, const QString &FilterInfo, TCsvOptions &Opt,

@@ -129,9 +129,7 @@ int TIniFile::ReadInteger(QStringView section, QStringView key, int def) const
 
 bool TIniFile::ReadBool(QStringView section, QStringView key, bool def) const
 {
-    QString v;
-    int i = 0;
-    return Find(section, key, v) && ParseInt32(v, i) ? i != 0 : def;
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
 void TIniFile::WriteString(QStringView section, QStringView key, const QString &value)

@@ -44,6 +44,16 @@ QString FileUriForDBus(const QString &path);
 // The German message of a caught error; never empty, since an empty text would read as success.
 QString ErrorMessage(const std::exception_ptr &error);
 
+// The busy cursor for as long as it lives, so a failure restores the cursor too.
+class TBusyCursor
+{
+public:
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
 // A modal message box in plain text with the caption "QUELVO"; returns the button pressed.
 QMessageBox::StandardButton
 ShowMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text,
