@@ -7,8 +7,8 @@
 //   bench_table [--articles N[,N…]] [--runs R] [--data FOLDER]
 //
 // Deliveries are generated once into FOLDER/dn5-N (default: bench-data in the build tree).
-#include "bench/DnGen.h"
 #include "bench/BenchClock.h"
+#include "bench/BenchCommon.h"
 #include "catalog/DatanormModel.h"
 #include "catalog/DnHeap.h"
 #include "export/DnExport.h"
@@ -30,32 +30,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-double Now(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-qint64 ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return qint64(resident) * sysconf(_SC_PAGESIZE);
-}
-
-qint64 PeakResidentBytes()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return qint64(ru.ru_maxrss) * 1024; // kilobytes on Linux
-}
 
 // The child: loads the delivery and runs every step once, printing "key value" lines. With a
 // parts folder it also writes the XLSX writer's XML parts there (for the zip -6 limit).
@@ -67,7 +46,7 @@ int RunSteps(const QStringList &files, const QString &partsDir)
     t.start();
     TDnCatalog cat;
     cat.LoadFiles(files);
-    std::printf("load %.6f\n", Now(t));
+    std::printf("load %.6f\n", Seconds(t));
     std::printf("load.cpu %.6f\n", CpuSeconds(RUSAGE_SELF) - cpu);
     std::printf("peak %lld\n", static_cast<long long>(PeakResidentBytes()));
     std::printf("kept %lld\n", static_cast<long long>(ResidentBytes() - before));
@@ -77,30 +56,24 @@ int RunSteps(const QStringList &files, const QString &partsDir)
     qint64 chars = 0;
     for (const auto &a : cat.Articles)
         chars += cat.Langtext(*a).size();
-    std::printf("langtext %.6f\n", Now(t));
+    std::printf("langtext %.6f\n", Seconds(t));
 
     t.restart();
     const TDnCols withData = ColumnsWithData(cat);
-    std::printf("columns %.6f\n", Now(t));
+    std::printf("columns %.6f\n", Seconds(t));
 
-    std::vector<TDnArticle *> list;
-    list.reserve(cat.Articles.size());
-    for (auto &a : cat.Articles)
-        list.push_back(a.get());
-    TCsvOptions o = TCsvOptions::Default();
-    for (int i = 0; i < DnColCount; ++i)
-        if (DefaultGridCols.Has(TDnCol(i)))
-            o.Cols.push_back(TDnCol(i));
+    const std::vector<TDnArticle *> list = AllArticles(cat);
+    TCsvOptions o = DefaultColumnOptions();
 
     QTemporaryDir out;
     o.FileFormat = efCsv;
     t.restart();
     ExportArticles(cat, list, out.filePath(u"export.csv"_s), o);
-    std::printf("csv %.6f\n", Now(t));
+    std::printf("csv %.6f\n", Seconds(t));
     o.FileFormat = efXlsx;
     t.restart();
     ExportArticles(cat, list, out.filePath(u"export.xlsx"_s), o);
-    std::printf("xlsx %.6f\n", Now(t));
+    std::printf("xlsx %.6f\n", Seconds(t));
     std::printf("xlsxbytes %lld\n",
                 static_cast<long long>(QFileInfo(out.filePath(u"export.xlsx"_s)).size()));
 
@@ -139,7 +112,7 @@ double TimeProgram(const QString &program, const QStringList &args, const QStrin
         std::fprintf(stderr, "failed: %s %s\n", qPrintable(program), qPrintable(args.join(u' ')));
         std::exit(1);
     }
-    const double s = Now(t);
+    const double s = Seconds(t);
     gLastCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu;
     if (output)
         *output = p.readAllStandardOutput();

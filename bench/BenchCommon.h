@@ -1,0 +1,76 @@
+// Options, loading and export set-up shared by the benchmark programs.
+#pragma once
+
+#include "bench/DnGen.h"
+#include "catalog/DatanormModel.h"
+#include "export/DnExport.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+// The generated delivery a benchmark runs on, from --articles N, --dir FOLDER and, where the
+// program offers them, --dn4 and --regenerate.
+struct TBenchDelivery
+{
+    int Articles = 1000000;
+    TDnFormat Format = dfDN5;
+    QString Dir;
+    bool Regenerate = false;
+
+    // Takes argv[i] (and its value) when it is one of these options; false when it is not.
+    bool Take(int argc, char **argv, int &i, bool dn4, bool regenerate)
+    {
+        if (!std::strcmp(argv[i], "--articles") && i + 1 < argc)
+            Articles = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc)
+            Dir = QString::fromLocal8Bit(argv[++i]);
+        else if (dn4 && !std::strcmp(argv[i], "--dn4"))
+            Format = dfDN4;
+        else if (regenerate && !std::strcmp(argv[i], "--regenerate"))
+            Regenerate = true;
+        else
+            return false;
+        return true;
+    }
+
+    // The delivery's files, generated when needed.
+    QStringList Files() const { return BenchDelivery(Dir, Articles, Format, Regenerate); }
+};
+
+// Loads the files into `cat`; false, with the reason on standard error, when that fails.
+inline bool LoadOrReport(TDnCatalog &cat, const QStringList &files,
+                         const TDnProgress &progress = {})
+{
+    try {
+        cat.LoadFiles(files, progress);
+        return true;
+    } catch (const EDnError &e) {
+        std::fprintf(stderr, "load failed: %s\n", e.what());
+        return false;
+    }
+}
+
+// Every article, in the catalog's order: what "all articles" exports.
+inline std::vector<TDnArticle *> AllArticles(const TDnCatalog &cat)
+{
+    std::vector<TDnArticle *> list;
+    list.reserve(cat.Articles.size());
+    for (const auto &a : cat.Articles)
+        list.push_back(a.get());
+    return list;
+}
+
+// The export's default options with the grid's default columns.
+inline TCsvOptions DefaultColumnOptions()
+{
+    TCsvOptions o = TCsvOptions::Default();
+    for (int i = 0; i < DnColCount; ++i)
+        if (DefaultGridCols.Has(TDnCol(i)))
+            o.Cols.push_back(TDnCol(i));
+    return o;
+}
