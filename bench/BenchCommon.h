@@ -1,9 +1,11 @@
-// Options, loading and export set-up shared by the benchmark programs.
+// Options, loading and export set-up shared by the benchmark programs; the all-articles list
+// comes from the tests' export fixture.
 #pragma once
 
 #include "bench/DnGen.h"
 #include "catalog/DatanormModel.h"
 #include "export/DnExport.h"
+#include "tests/ExportFixture.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 // The generated delivery a benchmark runs on, from --articles N, --dir FOLDER and, where the
 // program offers them, --dn4 and --regenerate.
@@ -53,16 +54,6 @@ inline bool LoadOrReport(TDnCatalog &cat, const QStringList &files,
         std::fprintf(stderr, "load failed: %s\n", e.what());
         return false;
     }
-}
-
-// Every article, in the catalog's order: what "all articles" exports.
-inline std::vector<TDnArticle *> AllArticles(const TDnCatalog &cat)
-{
-    std::vector<TDnArticle *> list;
-    list.reserve(cat.Articles.size());
-    for (const auto &a : cat.Articles)
-        list.push_back(a.get());
-    return list;
 }
 
 // The export's default options with the grid's default columns.

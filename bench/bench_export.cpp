@@ -60,7 +60,7 @@ int main(int argc, char **argv)
         const TDnCols withData = ColumnsWithData(cat);
         std::printf("ColumnsWithData: %.3f s (%d columns)\n", Seconds(t), withData.Count());
 
-        const std::vector<TDnArticle *> list = AllArticles(cat);
+        const std::vector<TDnArticle *> list = ArticleList(cat);
         TCsvOptions o = DefaultColumnOptions();
 
         QTemporaryDir out;

@@ -62,7 +62,7 @@ int RunSteps(const QStringList &files, const QString &partsDir)
     const TDnCols withData = ColumnsWithData(cat);
     std::printf("columns %.6f\n", Seconds(t));
 
-    const std::vector<TDnArticle *> list = AllArticles(cat);
+    const std::vector<TDnArticle *> list = ArticleList(cat);
     TCsvOptions o = DefaultColumnOptions();
 
     QTemporaryDir out;
