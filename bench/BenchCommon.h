@@ -7,6 +7,9 @@
 #include "export/DnExport.h"
 #include "tests/ExportFixture.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +57,28 @@ inline bool LoadOrReport(TDnCatalog &cat, const QStringList &files,
         std::fprintf(stderr, "load failed: %s\n", e.what());
         return false;
     }
+}
+
+// The files under `dir`, relative to it: the names to hand to zip.
+inline QStringList FilesUnder(const QString &dir)
+{
+    QStringList names;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << QDir(dir).relativeFilePath(it.next());
+    return names;
+}
+
+// The XML parts of an exported workbook, unpacked into `dir` with unzip, for zip -6 to compress
+// as a reference; returns their names. Throws EDnError when unzip fails.
+inline QStringList UnpackWorkbook(const QString &xlsx, const QString &dir)
+{
+    using namespace Qt::Literals::StringLiterals;
+    QProcess unzip;
+    unzip.start(u"unzip"_s, {u"-q"_s, u"-o"_s, xlsx, u"-d"_s, dir});
+    if (!unzip.waitForFinished(-1) || unzip.exitCode() != 0)
+        throw EDnError(u"unzip failed"_s);
+    return FilesUnder(dir);
 }
 
 // The export's default options with the grid's default columns.

@@ -12,7 +12,6 @@
 #include "export/DnExport.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -85,14 +84,7 @@ int main(int argc, char **argv)
 
         // The same parts, unpacked from the workbook, through the zip tool at level 6.
         const QString partsDir = out.filePath(u"parts"_s);
-        QProcess unzip;
-        unzip.start(u"unzip"_s, {u"-q"_s, u"-o"_s, xlsxPath, u"-d"_s, partsDir});
-        if (!unzip.waitForFinished(600000) || unzip.exitCode() != 0)
-            throw EDnError(u"unzip failed"_s);
-        QStringList names;
-        QDirIterator it(partsDir, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            names << QDir(partsDir).relativeFilePath(it.next());
+        const QStringList names = UnpackWorkbook(xlsxPath, partsDir);
         QProcess zip;
         zip.setWorkingDirectory(partsDir);
         t.restart();

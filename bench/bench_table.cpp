@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -77,14 +76,8 @@ int RunSteps(const QStringList &files, const QString &partsDir)
     std::printf("xlsxbytes %lld\n",
                 static_cast<long long>(QFileInfo(out.filePath(u"export.xlsx"_s)).size()));
 
-    if (!partsDir.isEmpty()) {
-        // The parts as the writer made them, unpacked from the workbook.
-        QProcess unzip;
-        unzip.start(u"unzip"_s,
-                    {u"-q"_s, u"-o"_s, out.filePath(u"export.xlsx"_s), u"-d"_s, partsDir});
-        if (!unzip.waitForFinished(-1) || unzip.exitCode() != 0)
-            throw EDnError(u"unzip failed"_s);
-    }
+    if (!partsDir.isEmpty())
+        UnpackWorkbook(out.filePath(u"export.xlsx"_s), partsDir);
     std::fflush(stdout);
     return chars >= 0 && withData.Count() >= 0 ? 0 : 1;
 }
@@ -181,10 +174,7 @@ TSizeResult Measure(const QString &self, const QString &touch, const QString &da
         return TimeProgram(touch, {QString::number(kept), QString::number(block)});
     });
 
-    QStringList names;
-    QDirIterator it(parts.path(), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names << QDir(parts.path()).relativeFilePath(it.next());
+    const QStringList names = FilesUnder(parts.path());
     const QString zipPath = parts.path() + u"/../quelvo-bench-parts.zip"_s;
     Best(r, u"zip"_s, runs, [&] {
         QFile::remove(zipPath);
