@@ -42,6 +42,19 @@ struct TBenchDelivery
         return true;
     }
 
+    // Reads a command line of these options only; false, with the usage on standard error, for
+    // anything else.
+    bool Parse(int argc, char **argv, bool dn4, bool regenerate)
+    {
+        for (int i = 1; i < argc; ++i)
+            if (!Take(argc, argv, i, dn4, regenerate)) {
+                std::fprintf(stderr, "usage: %s [--articles N]%s [--dir FOLDER]%s\n", argv[0],
+                             dn4 ? " [--dn4]" : "", regenerate ? " [--regenerate]" : "");
+                return false;
+            }
+        return true;
+    }
+
     // The delivery's files, generated when needed.
     QStringList Files() const { return BenchDelivery(Dir, Articles, Format, Regenerate); }
 };

@@ -21,12 +21,8 @@ int main(int argc, char **argv)
 {
     UseHugePageHeap(argv); // as the program does
     TBenchDelivery delivery;
-    for (int i = 1; i < argc; ++i) {
-        if (!delivery.Take(argc, argv, i, true, false)) {
-            std::fprintf(stderr, "usage: %s [--articles N] [--dn4] [--dir FOLDER]\n", argv[0]);
-            return 2;
-        }
-    }
+    if (!delivery.Parse(argc, argv, true, false))
+        return 2;
     const QStringList files = delivery.Files();
 
     TDnCatalog cat;

@@ -22,13 +22,8 @@ int main(int argc, char **argv)
 {
     UseHugePageHeap(argv); // as the program does
     TBenchDelivery delivery;
-    for (int i = 1; i < argc; ++i) {
-        if (!delivery.Take(argc, argv, i, true, true)) {
-            std::fprintf(stderr, "usage: %s [--articles N] [--dn4] [--dir FOLDER] [--regenerate]\n",
-                         argv[0]);
-            return 2;
-        }
-    }
+    if (!delivery.Parse(argc, argv, true, true))
+        return 2;
     const QStringList files = delivery.Files();
     qint64 bytes = 0;
     for (const QString &f : files)

@@ -215,13 +215,8 @@ int main(int argc, char **argv)
     UseHugePageHeap(argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     TBenchDelivery delivery;
-    for (int i = 1; i < argc; ++i) {
-        if (!delivery.Take(argc, argv, i, false, true)) {
-            std::fprintf(stderr, "usage: %s [--articles N] [--dir FOLDER] [--regenerate]\n",
-                         argv[0]);
-            return 2;
-        }
-    }
+    if (!delivery.Parse(argc, argv, false, true))
+        return 2;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
