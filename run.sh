@@ -5,7 +5,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/tools/common.sh"
 install_missing
 # The same tree as ./test.sh; only the program is built here.
 configure_tree "$QUELVO_ROOT/build" Release
-cmake --build "$QUELVO_ROOT/build" --parallel "$(nproc)" --target quelvo
+build_targets "$QUELVO_ROOT/build" quelvo
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "QUELVO braucht eine grafische Oberfläche, aber es ist keine da (weder DISPLAY noch WAYLAND_DISPLAY gesetzt)." >&2

@@ -24,19 +24,30 @@ inline double CpuSeconds(int who = RUSAGE_SELF)
            double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
-// Resident set now, in MiB.
-inline double CurrentRssMiB()
+// Resident set now, in bytes.
+inline qint64 ResidentBytes()
 {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return qint64(resident) * sysconf(_SC_PAGESIZE);
 }
 
-// Largest resident set so far, in MiB.
-inline double PeakRssMiB()
+// Largest resident set so far, in bytes.
+inline qint64 PeakResidentBytes()
 {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    return double(ru.ru_maxrss) / 1024.0; // kilobytes on Linux
+    return qint64(ru.ru_maxrss) * 1024; // kilobytes on Linux
+}
+
+// The same in MiB.
+inline double CurrentRssMiB()
+{
+    return double(ResidentBytes()) / (1024.0 * 1024.0);
+}
+
+inline double PeakRssMiB()
+{
+    return double(PeakResidentBytes()) / (1024.0 * 1024.0);
 }

@@ -5,51 +5,29 @@
 //
 // The delivery is generated into FOLDER (default: bench-data/dn5-N or dn4-N in the source tree)
 // when it is not there yet.
-#include "bench/DnGen.h"
 #include "bench/BenchClock.h"
+#include "bench/BenchCommon.h"
 #include "catalog/DnHeap.h"
 #include "catalog/DatanormModel.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QString>
 
-#include <sys/resource.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
 
 int main(int argc, char **argv)
 {
     UseHugePageHeap(argv); // as the program does
-    int articles = 1000000;
-    TDnFormat format = dfDN5;
-    QString dir;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--articles") && i + 1 < argc)
-            articles = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--dn4"))
-            format = dfDN4;
-        else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc)
-            dir = QString::fromLocal8Bit(argv[++i]);
-        else {
-            std::fprintf(stderr, "usage: %s [--articles N] [--dn4] [--dir FOLDER]\n", argv[0]);
-            return 2;
-        }
-    }
-    const QStringList files = BenchDelivery(dir, articles, format);
+    TBenchDelivery delivery;
+    if (!delivery.Parse(argc, argv, true, false))
+        return 2;
+    const QStringList files = delivery.Files();
 
     TDnCatalog cat;
-    try {
-        cat.LoadFiles(files);
-    } catch (const EDnError &e) {
-        std::fprintf(stderr, "load failed: %s\n", e.what());
+    if (!LoadOrReport(cat, files))
         return 1;
-    }
 
     QElapsedTimer t;
     qint64 chars = 0;
@@ -90,8 +68,8 @@ int main(int argc, char **argv)
             htmlChars += HtmlToText(html).size();
     const double cleanup = Seconds(t);
 
-    std::printf("delivery        %s (%s)\n", qPrintable(dir),
-                format == dfDN4 ? "DATANORM 4" : "DATANORM 5");
+    std::printf("delivery        %s (%s)\n", qPrintable(files.value(0)),
+                delivery.Format == dfDN4 ? "DATANORM 4" : "DATANORM 5");
     std::printf("articles        %zu (%lld with long text, %lld chars)\n", cat.Articles.size(),
                 static_cast<long long>(withText), static_cast<long long>(chars));
     std::printf("Langtext first  %.3f s wall, %.3f s CPU\n", first, firstCpu);

@@ -7,13 +7,12 @@
 // when it is not there yet. Filter and sort times are the best of --runs runs (default 3);
 // --threads limits the global thread pool.
 #include "app/uDnSearch.h"
-#include "bench/DnGen.h"
 #include "bench/BenchClock.h"
+#include "bench/BenchCommon.h"
 #include "catalog/DnHeap.h"
 #include "catalog/DatanormModel.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 #include <QThreadPool>
 #include <QString>
 
@@ -21,12 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -70,18 +65,12 @@ void SizeRow(const char *what, double bytes, const char *target, const QString &
 int main(int argc, char **argv)
 {
     UseHugePageHeap(argv); // as the program does
-    int articles = 1000000;
-    TDnFormat format = dfDN5;
-    QString dir;
+    TBenchDelivery delivery;
     int runs = 3;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--articles") && i + 1 < argc)
-            articles = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--dn4"))
-            format = dfDN4;
-        else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc)
-            dir = QString::fromLocal8Bit(argv[++i]);
-        else if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
+        if (delivery.Take(argc, argv, i, true, false))
+            continue;
+        if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--threads") && i + 1 < argc)
             QThreadPool::globalInstance()->setMaxThreadCount(std::max(1, std::atoi(argv[++i])));
@@ -93,15 +82,11 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    const QStringList files = BenchDelivery(dir, articles, format);
+    const QStringList files = delivery.Files();
 
     TDnCatalog cat;
-    try {
-        cat.LoadFiles(files);
-    } catch (const EDnError &e) {
-        std::fprintf(stderr, "load failed: %s\n", e.what());
+    if (!LoadOrReport(cat, files))
         return 1;
-    }
     const double n = double(std::max<size_t>(1, cat.Articles.size()));
 
     double rss = CurrentRssMiB();
@@ -152,7 +137,7 @@ int main(int argc, char **argv)
     };
 
     std::printf("delivery   %s (%s)\n", qPrintable(files.value(0)),
-                format == dfDN4 ? "DATANORM 4" : "DATANORM 5");
+                delivery.Format == dfDN4 ? "DATANORM 4" : "DATANORM 5");
     std::printf("articles   %zu, search text %.0f chars on average\n", cat.Articles.size(),
                 texts.Count() ? double(chars) * 100.0 / double(texts.Count()) : 0.0);
     std::printf("threads    %d\n", QThreadPool::globalInstance()->maxThreadCount());

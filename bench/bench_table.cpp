@@ -7,15 +7,14 @@
 //   bench_table [--articles N[,N…]] [--runs R] [--data FOLDER]
 //
 // Deliveries are generated once into FOLDER/dn5-N (default: bench-data in the build tree).
-#include "bench/DnGen.h"
 #include "bench/BenchClock.h"
+#include "bench/BenchCommon.h"
 #include "catalog/DatanormModel.h"
 #include "catalog/DnHeap.h"
 #include "export/DnExport.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -30,32 +29,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-double Now(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-qint64 ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return qint64(resident) * sysconf(_SC_PAGESIZE);
-}
-
-qint64 PeakResidentBytes()
-{
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return qint64(ru.ru_maxrss) * 1024; // kilobytes on Linux
-}
 
 // The child: loads the delivery and runs every step once, printing "key value" lines. With a
 // parts folder it also writes the XLSX writer's XML parts there (for the zip -6 limit).
@@ -67,7 +45,7 @@ int RunSteps(const QStringList &files, const QString &partsDir)
     t.start();
     TDnCatalog cat;
     cat.LoadFiles(files);
-    std::printf("load %.6f\n", Now(t));
+    std::printf("load %.6f\n", Seconds(t));
     std::printf("load.cpu %.6f\n", CpuSeconds(RUSAGE_SELF) - cpu);
     std::printf("peak %lld\n", static_cast<long long>(PeakResidentBytes()));
     std::printf("kept %lld\n", static_cast<long long>(ResidentBytes() - before));
@@ -77,41 +55,29 @@ int RunSteps(const QStringList &files, const QString &partsDir)
     qint64 chars = 0;
     for (const auto &a : cat.Articles)
         chars += cat.Langtext(*a).size();
-    std::printf("langtext %.6f\n", Now(t));
+    std::printf("langtext %.6f\n", Seconds(t));
 
     t.restart();
     const TDnCols withData = ColumnsWithData(cat);
-    std::printf("columns %.6f\n", Now(t));
+    std::printf("columns %.6f\n", Seconds(t));
 
-    std::vector<TDnArticle *> list;
-    list.reserve(cat.Articles.size());
-    for (auto &a : cat.Articles)
-        list.push_back(a.get());
-    TCsvOptions o = TCsvOptions::Default();
-    for (int i = 0; i < DnColCount; ++i)
-        if (DefaultGridCols.Has(TDnCol(i)))
-            o.Cols.push_back(TDnCol(i));
+    const std::vector<TDnArticle *> list = ArticleList(cat);
+    TCsvOptions o = DefaultColumnOptions();
 
     QTemporaryDir out;
     o.FileFormat = efCsv;
     t.restart();
     ExportArticles(cat, list, out.filePath(u"export.csv"_s), o);
-    std::printf("csv %.6f\n", Now(t));
+    std::printf("csv %.6f\n", Seconds(t));
     o.FileFormat = efXlsx;
     t.restart();
     ExportArticles(cat, list, out.filePath(u"export.xlsx"_s), o);
-    std::printf("xlsx %.6f\n", Now(t));
+    std::printf("xlsx %.6f\n", Seconds(t));
     std::printf("xlsxbytes %lld\n",
                 static_cast<long long>(QFileInfo(out.filePath(u"export.xlsx"_s)).size()));
 
-    if (!partsDir.isEmpty()) {
-        // The parts as the writer made them, unpacked from the workbook.
-        QProcess unzip;
-        unzip.start(u"unzip"_s,
-                    {u"-q"_s, u"-o"_s, out.filePath(u"export.xlsx"_s), u"-d"_s, partsDir});
-        if (!unzip.waitForFinished(-1) || unzip.exitCode() != 0)
-            throw EDnError(u"unzip failed"_s);
-    }
+    if (!partsDir.isEmpty())
+        UnpackWorkbook(out.filePath(u"export.xlsx"_s), partsDir);
     std::fflush(stdout);
     return chars >= 0 && withData.Count() >= 0 ? 0 : 1;
 }
@@ -139,7 +105,7 @@ double TimeProgram(const QString &program, const QStringList &args, const QStrin
         std::fprintf(stderr, "failed: %s %s\n", qPrintable(program), qPrintable(args.join(u' ')));
         std::exit(1);
     }
-    const double s = Now(t);
+    const double s = Seconds(t);
     gLastCpu = CpuSeconds(RUSAGE_CHILDREN) - cpu;
     if (output)
         *output = p.readAllStandardOutput();
@@ -208,10 +174,7 @@ TSizeResult Measure(const QString &self, const QString &touch, const QString &da
         return TimeProgram(touch, {QString::number(kept), QString::number(block)});
     });
 
-    QStringList names;
-    QDirIterator it(parts.path(), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names << QDir(parts.path()).relativeFilePath(it.next());
+    const QStringList names = FilesUnder(parts.path());
     const QString zipPath = parts.path() + u"/../quelvo-bench-parts.zip"_s;
     Best(r, u"zip"_s, runs, [&] {
         QFile::remove(zipPath);

@@ -11,8 +11,8 @@
 #include "app/uDnMain.h"
 #include "app/uExportForm.h"
 #include "app/uSettings.h"
-#include "bench/DnGen.h"
 #include "bench/BenchClock.h"
+#include "bench/BenchCommon.h"
 #include "catalog/DnHeap.h"
 
 #include <QAbstractItemModel>
@@ -30,8 +30,6 @@
 
 #include <bit>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -216,22 +214,9 @@ int main(int argc, char **argv)
 {
     UseHugePageHeap(argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    int articles = 1000000;
-    QString dir;
-    bool regenerate = false;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--articles") && i + 1 < argc)
-            articles = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--dir") && i + 1 < argc)
-            dir = QString::fromLocal8Bit(argv[++i]);
-        else if (!std::strcmp(argv[i], "--regenerate"))
-            regenerate = true;
-        else {
-            std::fprintf(stderr, "usage: %s [--articles N] [--dir FOLDER] [--regenerate]\n",
-                         argv[0]);
-            return 2;
-        }
-    }
+    TBenchDelivery delivery;
+    if (!delivery.Parse(argc, argv, false, true))
+        return 2;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
@@ -239,9 +224,9 @@ int main(int argc, char **argv)
         return 1;
     qputenv("HOME", home.path().toLocal8Bit());
 
-    const QStringList files = BenchDelivery(dir, articles, dfDN5, regenerate);
+    const QStringList files = delivery.Files();
     auto app = std::make_unique<QApplication>(argc, argv);
-    if (!TimeWindow(files, size_t(articles))) {
+    if (!TimeWindow(files, size_t(delivery.Articles))) {
         std::fprintf(stderr, "the window did not show the delivery\n");
         return 1;
     }

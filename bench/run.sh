@@ -7,6 +7,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/common.sh"
 install_missing zip unzip
 configure_tree "$QUELVO_ROOT/build" Release
-cmake --build "$QUELVO_ROOT/build" --parallel 3 --target bench_table bench_touch
+QUELVO_JOBS="${QUELVO_JOBS:-3}" build_targets "$QUELVO_ROOT/build" bench_table bench_touch
 "$QUELVO_ROOT/build/bench/bench_table" --data "$QUELVO_ROOT/build/bench-data" "$@" |
   tee "$QUELVO_ROOT/build/bench-table.txt"

@@ -4,18 +4,15 @@
 #   fuzz/fuzz.sh run TARGET [SECONDS]   fuzz TARGET (readsource, loadzip, export) on two workers;
 #                                       corpus in build-fuzz/corpus/TARGET, findings in
 #                                       build-fuzz/artifacts/TARGET, logs in build-fuzz/logs/TARGET
-set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/common.sh"
+root="$QUELVO_ROOT"
 dir="$root/build-fuzz"
 
 case "${1:-}" in
   build)
-    if [ ! -f "$dir/build.ninja" ]; then
-      CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DQUELVO_FUZZ=ON -DBUILD_TESTING=OFF -DQUELVO_BENCH=OFF
-    fi
-    cmake --build "$dir" --parallel "${QUELVO_JOBS:-3}" \
-      --target fuzz_readsource fuzz_loadzip fuzz_export
+    CC=clang CXX=clang++ configure_tree "$dir" RelWithDebInfo \
+      -DQUELVO_FUZZ=ON -DBUILD_TESTING=OFF -DQUELVO_BENCH=OFF
+    QUELVO_JOBS="${QUELVO_JOBS:-3}" build_targets "$dir" fuzz_readsource fuzz_loadzip fuzz_export
     ;;
   run)
     t="${2:?Ziel fehlt (readsource, loadzip, export)}"

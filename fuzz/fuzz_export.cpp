@@ -7,11 +7,10 @@
 #include "export/DnCsv.h"
 #include "export/DnExport.h"
 #include "export/DnXlsx.h"
-#include "tests/CatalogTestAccess.h"
+#include "fuzz/FuzzCommon.h"
+#include "tests/ExportFixture.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <zip.h>
@@ -292,15 +291,6 @@ QString Canonical(const QString &display)
     return s;
 }
 
-const QString &ExportDir()
-{
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/quelvo-fuzz-export-XXXXXX"));
-    if (!dir.isValid())
-        std::abort();
-    static const QString path = dir.path();
-    return path;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -310,9 +300,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TDnCatalog c;
     TDnCatalogTestAccess::Read(c, QStringLiteral("DATANORM.001"), bytes);
 
-    std::vector<TDnArticle *> articles;
-    for (auto &a : c.Articles)
-        articles.push_back(a.get());
+    const std::vector<TDnArticle *> articles = ArticleList(c);
 
     // Every cell in every format; numbers agree between the formats.
     const TDnCols numeric = NumericCols - TDnCols{dcPE};
@@ -378,7 +366,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Now and then the whole way to a file, as the export command goes.
     if (size > 1 && data[1] == 'X') {
-        const QString dir = ExportDir();
+        const QString &dir = FuzzTempDir();
         TCsvOptions f = TCsvOptions::Default();
         f.Cols = Columns(false);
         try {

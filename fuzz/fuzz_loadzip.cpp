@@ -4,11 +4,10 @@
 //      reader behind the archive gets data too.
 // A broken archive ends in EDnError; any other exception or a crash is a finding.
 #include "catalog/DatanormModel.h"
+#include "fuzz/FuzzCommon.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <zip.h>
 
@@ -26,19 +25,10 @@ struct ZipCloser
     void operator()(zip_t *z) const { zip_discard(z); }
 };
 
-// One folder per process; its files are rewritten for every input.
-const QString &TempDir()
-{
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/quelvo-fuzz-zip-XXXXXX"));
-    static const QString path = dir.path();
-    if (!dir.isValid())
-        std::abort();
-    return path;
-}
-
+// The archive; rewritten for every input.
 const QString &ArchivePath()
 {
-    static const QString path = TempDir() + QStringLiteral("/lieferung.zip");
+    static const QString path = FuzzTempDir() + QStringLiteral("/lieferung.zip");
     return path;
 }
 
@@ -118,29 +108,11 @@ QStringList WriteLoose(const std::vector<Entry> &entries)
 {
     QStringList paths;
     for (const Entry &e : entries) {
-        const QString path = TempDir() + u'/' + QString::fromLatin1(e.Name);
+        const QString path = FuzzTempDir() + u'/' + QString::fromLatin1(e.Name);
         WriteRaw(path, e.Data, e.Size);
         paths.append(path);
     }
     return paths;
-}
-
-void Query(TDnCatalog &c)
-{
-    for (const auto &a : c.Articles) {
-        c.Langtext(*a);
-        c.Gesamttext(*a);
-        double price = 0;
-        c.Einkaufspreis(*a, price);
-        c.Rabatte(*a);
-        c.HWGText(*a);
-        c.WGText(*a);
-        c.BildName(*a);
-        c.Einheit(*a);
-    }
-    c.FormatName();
-    c.CountWG();
-    c.CountRabatt();
 }
 
 void Same(bool ok, const char *what)
@@ -217,6 +189,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         loose.LoadFiles(WriteLoose(entries));
         CompareCatalogs(c, loose);
     }
-    Query(c);
+    QueryEverything(c);
     return 0;
 }

@@ -2,6 +2,7 @@
 // that depends on what was read.
 #include "catalog/DatanormModel.h"
 #include "catalog/DnReader.h"
+#include "fuzz/FuzzCommon.h"
 #include "tests/CatalogTestAccess.h"
 
 #include <cstddef>
@@ -20,16 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                        __builtin_trap();
                                    last = percent;
                                });
-    for (const auto &a : c.Articles) {
-        c.Langtext(*a);
-        c.Gesamttext(*a);
-        double price = 0;
-        c.Einkaufspreis(*a, price);
-        c.Rabatte(*a);
-        c.HWGText(*a);
-        c.WGText(*a);
-        c.BildName(*a);
-        c.Einheit(*a);
-    }
+    QueryEverything(c);
     return 0;
 }

@@ -27,8 +27,15 @@ configure_tree() {
   fi
 }
 
+# build_targets DIR [TARGET…]: the given targets, or all; $QUELVO_JOBS jobs (default: every core).
+build_targets() {
+  local dir="$1"
+  shift
+  cmake --build "$dir" --parallel "${QUELVO_JOBS:-$(nproc)}" ${1:+--target} "$@"
+}
+
 # build_tree DIR BUILD_TYPE [cmake options…]
 build_tree() {
   configure_tree "$@"
-  cmake --build "$1" --parallel "${QUELVO_JOBS:-$(nproc)}"
+  build_targets "$1"
 }

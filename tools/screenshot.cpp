@@ -1,6 +1,8 @@
 // Shows the main window with the sample delivery and saves a picture of it:
 //   quelvo_screenshot OUTPUT.png
 // Used by tools/screenshot.sh for the picture in the README.
+#include "app/uDnCommandsText.h"
+#include "app/uDnLoadTask.h"
 #include "app/uDnMain.h"
 
 #include <QApplication>
@@ -28,15 +30,15 @@ int main(int argc, char *argv[])
         window.tmrStart->stop(); // no open dialog: the delivery is installed below
         const QString first = QDir(QStringLiteral(QUELVO_EXAMPLES)).filePath(u"dn5/DATANORM.001"_s);
         const QStringList files = FindRelatedFiles(first);
-        auto cat = std::make_unique<TDnCatalog>();
-        cat->LoadFiles(files);
-        TSearchTexts texts = BuildSearchTexts(*cat);
-        const TDnCols withData = ColumnsWithData(*cat);
-        QStringList names;
-        for (const QString &f : files)
-            names << f.section(u'/', -1);
-        window.lblFile->setText(first.section(u'/', 0, -2) + u"  ·  "_s + names.join(u", "_s));
-        window.InstallCatalog(std::move(cat), std::move(texts), withData);
+        // The load as the window runs it, on this thread.
+        TLoadResult r;
+        RunLoad(files, r, [](int, const QString &) {});
+        if (!r.Err.isEmpty()) {
+            std::fprintf(stderr, "quelvo_screenshot: %s\n", qPrintable(r.Err));
+            return 1;
+        }
+        window.lblFile->setText(EscapeAmp(LoadFileText(files)));
+        window.InstallCatalog(std::move(r.C), std::move(r.S), r.WD);
         window.show();
         QTimer::singleShot(800, &app, [&] {
             result = window.grab().save(output) ? 0 : 1;

@@ -4,7 +4,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing xvfb xauth
 configure_tree "$QUELVO_ROOT/build" Release
-cmake --build "$QUELVO_ROOT/build" --parallel "${QUELVO_JOBS:-$(nproc)}" --target quelvo_screenshot
+build_targets "$QUELVO_ROOT/build" quelvo_screenshot
 mkdir -p "$QUELVO_ROOT/docs"
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
