@@ -37,7 +37,7 @@ if [ "${1:-}" = --inside ]; then
 fi
 install_missing xvfb xauth xdotool imagemagick
 configure_tree "$QUELVO_ROOT/build" Release
-cmake --build "$QUELVO_ROOT/build" --parallel "${QUELVO_JOBS:-$(nproc)}" --target quelvo bench_load
+build_targets "$QUELVO_ROOT/build" quelvo bench_load
 [ -f "$delivery/DATANORM.001" ] || "$QUELVO_ROOT/build/bench/bench_load" --articles 1000000 >/dev/null
 xvfb-run -a -s "-screen 0 1400x900x24" "$0" --inside
 ls "$QUELVO_ROOT"/docs/screenshot-*.png
