@@ -4,6 +4,8 @@
 #include "catalog/DnQueries.h"
 #include "catalog/DnText.h"
 
+#include <QSet>
+
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -252,7 +254,24 @@ QString TDnCatalog::FormatName() const
 
 int TDnCatalog::CountWG() const
 {
-    return int(FHWG.size() + FWG.size());
+    // A group listed under a main group is also kept under "|" + group for the look-up without
+    // its main group; that key is the same group and is not counted again. A "|" + group key
+    // counts only when no main group lists that group. The split of a key into main group and
+    // group is not kept, so every "|" after the first character may end the main group.
+    QSet<QStringView> underMain;
+    qsizetype groups = 0;
+    for (auto it = FWG.keyBegin(); it != FWG.keyEnd(); ++it) {
+        const QStringView key = *it;
+        if (key.startsWith(u'|'))
+            continue;
+        ++groups;
+        for (qsizetype i = key.indexOf(u'|', 1); i > 0; i = key.indexOf(u'|', i + 1))
+            underMain.insert(key.sliced(i));
+    }
+    for (auto it = FWG.keyBegin(); it != FWG.keyEnd(); ++it)
+        if (it->startsWith(u'|') && !underMain.contains(QStringView(*it)))
+            ++groups;
+    return int(FHWG.size() + groups);
 }
 
 int TDnCatalog::CountRabatt() const

@@ -409,7 +409,7 @@ void TstMainWindow::installSample()
     QCOMPARE(w->windowTitle(), u"QUELVO – Nordhaus Haustechnik GmbH"_s);
     QCOMPARE(w->lblInfo->text(),
              u"DATANORM 5  ·  Nordhaus Haustechnik GmbH  ·  Stand 01.03.2024  ·  7 Artikel, 4 mit "
-             u"Langtext, 16 Warengruppen, 5 Rabattgruppen, 3 Preise aus Preispflege"_s);
+             u"Langtext, 10 Warengruppen, 5 Rabattgruppen, 3 Preise aus Preispflege"_s);
     QVERIFY(w->lblOpen->isHidden());
     QCOMPARE(w->lblStatus->text(), u"7 Artikel"_s);
     QCOMPARE(w->FSortCol, -1);

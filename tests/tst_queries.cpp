@@ -310,7 +310,8 @@ void TstQueries::formatAndCounts()
     A::WG(cat).insert(u"10|20"_s, u"Bögen"_s);
     A::WG(cat).insert(u"|20"_s, u"Bögen"_s);
     A::Rabatt(cat).insert(u"G1"_s, TDnRabatt{1, 10, QString()});
-    QCOMPARE(cat.CountWG(), 3);
+    // "|20" is group 20 of main group 10 once more, for the look-up without the main group.
+    QCOMPARE(cat.CountWG(), 2);
     QCOMPARE(cat.CountRabatt(), 1);
 }
 

@@ -167,6 +167,8 @@ private slots:
     void langDone();
     void lookupTables_data();
     void lookupTables();
+    void countWG_data();
+    void countWG();
     void anyLineIsSafe();
 };
 
@@ -925,6 +927,47 @@ void TstRecords::lookupTables()
         got = parts.join(u',');
     }
     QCOMPARE(got, expected);
+}
+
+void TstRecords::countWG_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("dn4 main groups and groups")
+        << int(dfDN4)
+        << QStringList{u"S;A;10;Rohre;20;Bögen"_s, u"S;A;11;Formteile;20;Bögen"_s,
+                       u"S;A;12;Armaturen"_s, u"S;A;;;30;Dichtungen"_s}
+        << 6;
+    QTest::newRow("dn5 main groups and groups")
+        << int(dfDN5)
+        << QStringList{u"S;10;;Rohre"_s, u"S;10;1010;Kupfer"_s, u"S;10;1020;Press"_s,
+                       u"S;20;;Armaturen"_s, u"S;20;2010;Kugelhähne"_s}
+        << 5;
+    QTest::newRow("dn5 one group under two main groups")
+        << int(dfDN5) << QStringList{u"S;H1;W;erste"_s, u"S;H2;W;zweite"_s} << 2;
+    QTest::newRow("dn5 group without main group")
+        << int(dfDN5) << QStringList{u"S;;W;x"_s, u"S;;V;y"_s} << 2;
+    QTest::newRow("dn5 group with and then without main group")
+        << int(dfDN5) << QStringList{u"S;H1;W;erste"_s, u"S;;W;ohne"_s} << 1;
+    QTest::newRow("dn5 group without and then with main group")
+        << int(dfDN5) << QStringList{u"S;;W;ohne"_s, u"S;H1;W;erste"_s} << 1;
+    QTest::newRow("dn5 other group without main group")
+        << int(dfDN5) << QStringList{u"S;H1;W;erste"_s, u"S;;V;ohne"_s} << 2;
+    QTest::newRow("dn5 same group listed twice")
+        << int(dfDN5) << QStringList{u"S;H1;W;a"_s, u"S;H1;W;b"_s} << 1;
+    QTest::newRow("dn5 group key ending like another")
+        << int(dfDN5) << QStringList{u"S;H1;10;a"_s, u"S;;0;b"_s} << 2;
+    QTest::newRow("none") << int(dfDN5) << QStringList{} << 0;
+}
+
+void TstRecords::countWG()
+{
+    QFETCH(int, format);
+    QFETCH(QStringList, lines);
+    QFETCH(int, expected);
+    QCOMPARE(Load(format, lines).Cat->CountWG(), expected);
 }
 
 void TstRecords::anyLineIsSafe()
