@@ -65,14 +65,19 @@ void ReadHeaderDN4(QStringView line, TDnSourceInfo &info, QString &currency)
 {
     info.Format = dfDN4;
 
-    // Columns 3-8: day, month and two-digit year, formatted as they stand.
+    // Columns 3-8: day, month and two-digit year, formatted as they stand. The century follows
+    // the usual pivot: 69-99 are the 1900s, 00-68 the 2000s.
     if (line.size() >= 8) {
         const QStringView date = line.sliced(2, 6);
         if (IsDn4Date(date)) {
+            // The number ends in digits, and a blank or sign sorts below "0": only "69" to "99"
+            // compare at least "69".
+            const QStringView year = date.sliced(4, 2);
+            const bool nineteen = year >= u"69";
             QString d;
             d.reserve(10);
-            d.append(date.sliced(0, 2)).append(u'.').append(date.sliced(2, 2)).append(u".20");
-            d.append(date.sliced(4, 2));
+            d.append(date.sliced(0, 2)).append(u'.').append(date.sliced(2, 2));
+            d.append(nineteen ? u".19" : u".20").append(year);
             info.Datum = std::move(d);
         }
     }

@@ -68,6 +68,16 @@ void TstHeader::parseVorlauf_data()
     QTest::newRow("dn4 full") << Dn4Header(u"311223"_s, spec, u"EUR"_s) << int(dfDN4)
                               << u"31.12.2023"_s << u"Firma A"_s << u"Firma A · Hauptstr. 1 · Ort"_s
                               << u"EUR"_s;
+    QTest::newRow("dn4 year 99 is 1999") << u"V 010199Firma"_s << int(dfDN4) << u"01.01.1999"_s
+                                         << u"Firma"_s << u"Firma"_s << u"XXX"_s;
+    QTest::newRow("dn4 year 68 is 2068") << u"V 311268Firma"_s << int(dfDN4) << u"31.12.2068"_s
+                                         << u"Firma"_s << u"Firma"_s << u"XXX"_s;
+    QTest::newRow("dn4 year 69 is 1969") << u"V 010169Firma"_s << int(dfDN4) << u"01.01.1969"_s
+                                         << u"Firma"_s << u"Firma"_s << u"XXX"_s;
+    QTest::newRow("dn4 year 00 is 2000") << u"V 010100Firma"_s << int(dfDN4) << u"01.01.2000"_s
+                                         << u"Firma"_s << u"Firma"_s << u"XXX"_s;
+    QTest::newRow("dn4 one-digit year stays") << u"V      5Firma"_s << int(dfDN4) << u"  .  .20 5"_s
+                                              << u"Firma"_s << u"Firma"_s << u"XXX"_s;
     QTest::newRow("dn4 letter in date")
         << Dn4Header(u"31A223"_s, spec, u"EUR"_s) << int(dfDN4) << u"alt"_s << u"Firma A"_s
         << u"Firma A · Hauptstr. 1 · Ort"_s << u"EUR"_s;
