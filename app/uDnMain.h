@@ -147,7 +147,7 @@ private:
     bool FRefreshing = false;
 
 public:
-    // ---- load and command support (uDnMainLoad.cpp, uDnMainCommands.cpp) --------------------
+    // ---- load support (uDnMainLoad.cpp) ------------------------------------------------------
     // Lives exactly as long as the window. A load holds it weakly: once it has expired the load
     // stops at its next progress report and its completion only frees the catalog.
     std::shared_ptr<int> FLoadToken = std::make_shared<int>(0);

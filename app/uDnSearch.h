@@ -70,7 +70,8 @@ struct TKey
 // Negative when L goes first; never 0 for two different items.
 int CompareKeys(const TKey &L, const TKey &R, bool Desc, bool Num);
 // The key of one cell: the text for text columns, the number (when the text is one) for
-// NumericCols. Exposed for the tests; SortArticles builds its keys the same way.
+// NumericCols. Exposed for the tests; SortArticles reads the same cell texts and numbers into
+// compact keys of its own and orders them as CompareKeys does.
 TKey SortKey(TDnCatalog &cat, TDnArticle &a, TDnCol col);
 // Sorts the view by one column; keys are computed once per item.
 void SortArticles(TDnCatalog &cat, std::vector<TDnArticle *> &view, TDnCol col, bool desc);

@@ -12,5 +12,6 @@ inline const QString MakerMail = QStringLiteral("info@quelvo.example");
 inline const QString MakerWeb = QStringLiteral("https://www.quelvo.example");
 // The web address without its scheme, as the footer, the help menu and the about box show it.
 inline const QString MakerWebShort = QStringLiteral("www.quelvo.example");
-// Program name and version of the footer and the about box.
-inline const QString AppVersionText = QStringLiteral("QUELVO 1.1");
+// Program name and version of the footer and the about box; the version is the project's
+// (CMakeLists.txt).
+inline const QString AppVersionText = QStringLiteral("QUELVO " QUELVO_VERSION);

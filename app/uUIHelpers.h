@@ -1,7 +1,6 @@
-// The program's only calls to other programs: opening a document or web address with the
-// application the desktop assigns to it, and showing a file selected in the file manager.
-// Arguments always travel as an argument vector or a URL, never through a shell, so blanks,
-// quotes, "$", ";" and "&" in a path reach the other program unchanged.
+// What the window needs from the desktop: the calls to other programs, the German text of a
+// caught error, the busy cursor, message boxes and the file dialogs. Tests replace the calls to
+// other programs and the file dialogs through the hooks below.
 #pragma once
 
 #include <QMessageBox>
@@ -11,6 +10,11 @@
 
 #include <exception>
 #include <functional>
+
+// The program's only calls to other programs: opening a document or web address with the
+// application the desktop assigns to it, and showing a file selected in the file manager.
+// Arguments always travel as an argument vector or a URL, never through a shell, so blanks,
+// quotes, "$", ";" and "&" in a path reach the other program unchanged.
 
 // Opens a file path or a web address (http, https, mailto …) with its default application.
 void OpenDocument(const QString &target);
