@@ -9,8 +9,12 @@ delivery="$QUELVO_ROOT/bench-data/dn5-1000000"
 # Inside the virtual display.
 session() {
   home="$(mktemp -d)"
-  trap 'rm -rf "$home"' EXIT
-  HOME="$home" "$QUELVO_ROOT/build/quelvo" "$delivery/DATANORM.001" &
+  # The window shows the delivery's folder: a neutral one, linked to the generated files.
+  shown="/tmp/Lieferungen/Weißenbach 2024"
+  trap 'rm -rf "$home" "$shown"' EXIT
+  mkdir -p "$shown"
+  ln -sf "$delivery"/* "$shown/"
+  HOME="$home" "$QUELVO_ROOT/build/quelvo" "$shown/DATANORM.001" &
   local pid=$! shot="$QUELVO_ROOT/docs"
   # The caption names the supplier once the load is done.
   for _ in $(seq 1 600); do
