@@ -6,7 +6,9 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::Literals::StringLiterals;
@@ -104,6 +106,8 @@ private slots:
     void cleanup();
 
     void firstRunHasDefaultsAndNoFile();
+    void homeFolder_data();
+    void homeFolder();
     void firstSaveWritesAllKeys();
     void valuesAreWrittenAsText();
     void readValues_data();
@@ -169,6 +173,34 @@ void TstSettings::firstRunHasDefaultsAndNoFile()
     QVERIFY(QFileInfo(Folder()).isDir());
     QVERIFY(QDir(Folder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     QCOMPARE(&Settings(), &s);
+}
+
+void TstSettings::homeFolder_data()
+{
+    QTest::addColumn<int>("home"); // 0 set, 1 empty, 2 unset
+    QTest::newRow("HOME set") << 0;
+    QTest::newRow("HOME empty") << 1;
+    QTest::newRow("HOME unset") << 2;
+}
+
+// Only the path is asked for: nothing is created in the real home folder.
+void TstSettings::homeFolder()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(int, home);
+    const passwd *account = getpwuid(getuid());
+    QVERIFY(account && account->pw_dir);
+    const QString accountHome = QFile::decodeName(account->pw_dir);
+    QVERIFY(accountHome != FHome->path());
+    if (home == 1)
+        qputenv("HOME", QByteArray());
+    else if (home == 2)
+        qunsetenv("HOME");
+    QCOMPARE(AppSupportDir(),
+             (home == 0 ? FHome->path() : accountHome) + u"/Library/Application Support"_s);
+#else
+    QSKIP("the account's home folder is read on Unix");
+#endif
 }
 
 void TstSettings::firstSaveWritesAllKeys()
