@@ -114,6 +114,8 @@ private slots:
     void readValues();
     void missingKeyGivesDefaultNotOldValue();
     void unknownContentSurvivesAtItsPlace();
+    void lineWithoutEqualsSign_data();
+    void lineWithoutEqualsSign();
     void pathsRoundTrip_data();
     void pathsRoundTrip();
     void lineBreakInValueKeepsFileStructure();
@@ -382,7 +384,7 @@ void TstSettings::unknownContentSurvivesAtItsPlace()
                                       "; Kommentar bleibt\n"
                                       "Fremd=x=y\n"
                                       "ZugehoerigeDateien=0\n"
-                                      "OhneWert=\n"
+                                      "OhneWert\n"
                                       "LetzterOrdner=\n"
                                       "LetzterExportOrdner=\n"
                                       "LangtextDurchsuchen=1\n"
@@ -405,6 +407,34 @@ void TstSettings::unknownContentSurvivesAtItsPlace()
                                       "Spalten=\n"
                                       "\n";
     QCOMPARE(ReadIni(), expected);
+}
+
+void TstSettings::lineWithoutEqualsSign_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved"); // a part of the file after a save
+    QTest::newRow("unknown word in an unknown section")
+        << QByteArray("[Extra]\nNurEinWort\nB=2\n") << Bom + "[Extra]\nNurEinWort\nB=2\n\n";
+    QTest::newRow("unknown word among our keys")
+        << QByteArray("[CSV]\n  NurEinWort \nTrennzeichen=2\n")
+        << Bom + "[CSV]\nNurEinWort\nTrennzeichen=2\n";
+    QTest::newRow("unknown word before any section")
+        << QByteArray("NurEinWort\n[CSV]\n") << Bom + "NurEinWort\n[CSV]\n";
+    QTest::newRow("our key without value is written with its value")
+        << QByteArray("[Allgemein]\nZugehoerigeDateien\nFremd\n")
+        << QByteArray("[Allgemein]\nZugehoerigeDateien=1\nFremd\nLetzterOrdner=\n");
+}
+
+// A line without "=" is a key with an empty value; unless the program sets that key, it is
+// written back as it stood.
+void TstSettings::lineWithoutEqualsSign()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+    WriteIni(file);
+    Settings().SearchLangtext = true;
+    Settings().Save();
+    QVERIFY2(ReadIni().contains(saved), ReadIni().constData());
 }
 
 void TstSettings::pathsRoundTrip_data()
