@@ -224,6 +224,11 @@ void TFrmMain::BuildMenu()
     miRelated->setCheckable(true);
     miRelated->setChecked(Settings().LoadRelated);
     AddMenuItem(file, u"miLog"_s, u"Protokoll des Einlesens …"_s, 0, &TFrmMain::LogClick);
+    // macOS moves an item with the quit role into its application menu, where it has one anyway;
+    // on the other systems the window has no other way to quit than its close button.
+    file->addSeparator();
+    AddMenuItem(file, u"miQuit"_s, u"Beenden"_s, Qt::Key_Q, &TFrmMain::QuitClick)
+        ->setMenuRole(QAction::QuitRole);
 
     QMenu *view = menuBar()->addMenu(u"Ansicht"_s);
     AddMenuItem(view, u"miSearch"_s, u"Suchen"_s, Qt::Key_F, &TFrmMain::SearchClick);

@@ -105,6 +105,7 @@ public:
     void ColumnsClick();
     void WebsiteClick();
     void AboutClick();
+    void QuitClick();
     void tmrStartTimer();
     void tmrSearchTimer();
     void SearchChangeTracking();

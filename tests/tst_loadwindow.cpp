@@ -158,6 +158,8 @@ private slots:
     void closeDuringLoad_data();
     void closeDuringLoad();
     void shortcutsReachHandlers();
+    void quitClosesWindow_data();
+    void quitClosesWindow();
     void exportWritesWhatExportArticlesWrites();
     void exportOnlyFilteredInGridOrder();
     void failedExportKeepsOldFile();
@@ -519,6 +521,58 @@ void TstLoadWindow::shortcutsReachHandlers()
     QTest::keyClick(w.get(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(w->edtSearch->hasFocus());
     QCOMPARE(w->edtSearch->selectedText(), u"rohr"_s);
+}
+
+void TstLoadWindow::quitClosesWindow_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<bool>("loading");
+    QTest::newRow("menu item") << false << false;
+    QTest::newRow("Ctrl+Q") << true << false;
+    QTest::newRow("menu item during a load") << false << true;
+    QTest::newRow("Ctrl+Q during a load") << true << true;
+}
+
+void TstLoadWindow::quitClosesWindow()
+{
+    QFETCH(bool, byKey);
+    QFETCH(bool, loading);
+    auto w = NewWindow();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+
+    // The load is held at its first report until the window has closed.
+    QSemaphore reached, released;
+    struct THold
+    {
+        QSemaphore &Released;
+        ~THold()
+        {
+            Released.release();
+            SetLoadStepHook({});
+        }
+    } hold{released};
+    if (loading) {
+        SetLoadStepHook([&, held = false](int) mutable {
+            if (!held) {
+                held = true;
+                reached.release();
+                released.acquire();
+            }
+        });
+        w->OpenFiles({kSample});
+        QTRY_VERIFY_WITH_TIMEOUT(reached.available() > 0, 60000);
+    }
+
+    if (byKey)
+        QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
+    else
+        w->findChild<QAction *>(u"miQuit"_s)->trigger();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->FLoading, loading); // neither cancelled nor awaited
+    released.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->FLoading, 60000);
 }
 
 void TstLoadWindow::exportWritesWhatExportArticlesWrites()

@@ -296,9 +296,11 @@ void TstMainWindow::initialState()
         file << (a->isSeparator() ? u"-"_s : a->text());
     QCOMPARE(file, (QStringList{u"Öffnen …"_s, u"Exportieren (Excel / CSV) …"_s, u"-"_s,
                                 u"Zugehörige Dateien mitladen (DATPREIS, WRG, RAB)"_s,
-                                u"Protokoll des Einlesens …"_s}));
+                                u"Protokoll des Einlesens …"_s, u"-"_s, u"Beenden"_s}));
     QCOMPARE(menus[0]->menu()->actions()[0]->shortcut(), QKeySequence(u"Ctrl+O"_s));
     QCOMPARE(menus[0]->menu()->actions()[1]->shortcut(), QKeySequence(u"Ctrl+E"_s));
+    QCOMPARE(menus[0]->menu()->actions()[6]->shortcut(), QKeySequence(u"Ctrl+Q"_s));
+    QCOMPARE(menus[0]->menu()->actions()[6]->menuRole(), QAction::QuitRole);
     QCOMPARE(menus[1]->menu()->actions()[0]->text(), u"Suchen"_s);
     QCOMPARE(menus[1]->menu()->actions()[0]->shortcut(), QKeySequence(u"Ctrl+F"_s));
     QCOMPARE(menus[1]->menu()->actions()[1]->text(), u"Spalten …"_s);
