@@ -26,11 +26,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -502,6 +504,43 @@ void TFrmMain::CentreOverlays()
         r.moveCenter(area.center());
         w->move(r.topLeft());
     }
+}
+
+void TFrmMain::CentreOnScreen()
+{
+    // Some window managers add the frame only after the window is mapped: until it has one, the
+    // frame's arrival centres it again.
+    FAwaitFrame = frameGeometry().size() == size();
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect frame = frameGeometry();
+    QRect target(QPoint(), frame.size());
+    target.moveCenter(screen->availableGeometry().center());
+    if (target.topLeft() == frame.topLeft())
+        return;
+    if (QWindow *window = windowHandle())
+        window->setFramePosition(target.topLeft());
+    else
+        move(target.topLeft());
+}
+
+void TFrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The constructor could only centre the client area: there was no frame yet. Queued, as
+    // the platform window takes its first position after this event.
+    if (!FCentred && !event->spontaneous()) {
+        FCentred = true;
+        QMetaObject::invokeMethod(this, &TFrmMain::CentreOnScreen, Qt::QueuedConnection);
+    }
+}
+
+void TFrmMain::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (FAwaitFrame && frameGeometry().size() != size())
+        CentreOnScreen();
 }
 
 bool TFrmMain::eventFilter(QObject *watched, QEvent *event)

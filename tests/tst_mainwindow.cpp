@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -148,6 +149,7 @@ private slots:
 
     void initialState();
     void toolbarInOrder();
+    void centredOnScreen();
     void savedSettingsShown();
     void shortcutsFromSearchBox_data();
     void shortcutsFromSearchBox();
@@ -330,6 +332,21 @@ void TstMainWindow::toolbarInOrder()
         right = r.right();
     }
     QCOMPARE(w.findChild<QLabel *>(u"lblSearch"_s)->text(), u"Suchen:"_s);
+}
+
+// The whole window, frame included, stands in the middle of the screen's free area.
+void TstMainWindow::centredOnScreen()
+{
+    auto w = NewWindow();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QPoint centre = w->screen()->availableGeometry().center();
+    const auto offBy = [&] {
+        const QPoint d = w->frameGeometry().center() - centre;
+        return std::max(qAbs(d.x()), qAbs(d.y()));
+    };
+    QTRY_VERIFY2(offBy() <= 1, qPrintable(u"off by %1"_s.arg(offBy())));
+    QCOMPARE(w->size(), QSize(1280, 840));
 }
 
 void TstMainWindow::savedSettingsShown()
