@@ -79,7 +79,9 @@ QString ProposeExportName(const QString &lieferant, const QString &datum, TExpor
 
 QString CompleteExportName(const QString &chosen, TExportFormat format)
 {
-    if (QFileInfo(chosen).suffix().isEmpty())
+    // A name has an extension when its last "." stands after its last "/": "Preise." and
+    // ".hidden" stay as they are, so the file written is the one the save dialog asked about.
+    if (chosen.lastIndexOf(u'.') <= chosen.lastIndexOf(u'/'))
         return chosen + ExportExt(format);
     return chosen;
 }

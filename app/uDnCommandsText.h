@@ -23,7 +23,8 @@ QString LoadFileText(const QStringList &files);
 // date with "." as "-", and the format's extension.
 QString ProposeExportName(const QString &lieferant, const QString &datum, TExportFormat format);
 
-// The chosen export file name with the format's extension appended when it has none.
+// The chosen export file name with the format's extension appended when it has none (no "."
+// after the last "/"; a name ending in "." has one).
 QString CompleteExportName(const QString &chosen, TExportFormat format);
 
 // "120 von 4711" for a filtered view; empty when the view is not filtered.

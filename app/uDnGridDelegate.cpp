@@ -3,7 +3,10 @@
 #include "app/uDnMainLook.h"
 
 #include <QAbstractItemView>
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 QFont CellFontOf(const QWidget *view)
@@ -15,6 +18,13 @@ QFont CellFontOf(const QWidget *view)
     return font;
 }
 } // namespace
+
+double GridWidthScale(const QWidget *view)
+{
+    const double digit =
+        QFontMetricsF(CellFontOf(view)).horizontalAdvance(QStringLiteral("0123456789")) / 10;
+    return std::max(1.0, digit / Look::DesignDigitWidth);
+}
 
 TDnGridDelegate::TDnGridDelegate(QAbstractItemView *view)
     : QStyledItemDelegate(view), FView(view), FFont(CellFontOf(view)), FMetrics(FFont)

@@ -7,6 +7,11 @@
 #include <QStyledItemDelegate>
 
 class QAbstractItemView;
+class QWidget;
+
+// The factor, at least 1, by which the view's cell font sets digits wider than the font the
+// column widths were drawn for (Look::DesignDigitWidth).
+double GridWidthScale(const QWidget *view);
 
 class TDnGridDelegate : public QStyledItemDelegate
 {

@@ -26,11 +26,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -224,6 +226,11 @@ void TFrmMain::BuildMenu()
     miRelated->setCheckable(true);
     miRelated->setChecked(Settings().LoadRelated);
     AddMenuItem(file, u"miLog"_s, u"Protokoll des Einlesens …"_s, 0, &TFrmMain::LogClick);
+    // macOS moves an item with the quit role into its application menu, where it has one anyway;
+    // on the other systems the window has no other way to quit than its close button.
+    file->addSeparator();
+    AddMenuItem(file, u"miQuit"_s, u"Beenden"_s, Qt::Key_Q, &TFrmMain::QuitClick)
+        ->setMenuRole(QAction::QuitRole);
 
     QMenu *view = menuBar()->addMenu(u"Ansicht"_s);
     AddMenuItem(view, u"miSearch"_s, u"Suchen"_s, Qt::Key_F, &TFrmMain::SearchClick);
@@ -497,6 +504,43 @@ void TFrmMain::CentreOverlays()
         r.moveCenter(area.center());
         w->move(r.topLeft());
     }
+}
+
+void TFrmMain::CentreOnScreen()
+{
+    // Some window managers add the frame only after the window is mapped: until it has one, the
+    // frame's arrival centres it again.
+    FAwaitFrame = frameGeometry().size() == size();
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect frame = frameGeometry();
+    QRect target(QPoint(), frame.size());
+    target.moveCenter(screen->availableGeometry().center());
+    if (target.topLeft() == frame.topLeft())
+        return;
+    if (QWindow *window = windowHandle())
+        window->setFramePosition(target.topLeft());
+    else
+        move(target.topLeft());
+}
+
+void TFrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The constructor could only centre the client area: there was no frame yet. Queued, as
+    // the platform window takes its first position after this event.
+    if (!FCentred && !event->spontaneous()) {
+        FCentred = true;
+        QMetaObject::invokeMethod(this, &TFrmMain::CentreOnScreen, Qt::QueuedConnection);
+    }
+}
+
+void TFrmMain::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (FAwaitFrame && frameGeometry().size() != size())
+        CentreOnScreen();
 }
 
 bool TFrmMain::eventFilter(QObject *watched, QEvent *event)

@@ -105,6 +105,7 @@ public:
     void ColumnsClick();
     void WebsiteClick();
     void AboutClick();
+    void QuitClick();
     void tmrStartTimer();
     void tmrSearchTimer();
     void SearchChangeTracking();
@@ -129,6 +130,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     using THandler = void (TFrmMain::*)();
@@ -141,6 +144,10 @@ private:
     // Runs a handler from a signal; an error it throws is shown instead of leaving the slot.
     void Guarded(THandler handler);
     void CentreOverlays();
+    // Puts the window, frame included, in the middle of its screen's free area.
+    void CentreOnScreen();
+    bool FCentred = false;    // centred once, after it was first shown
+    bool FAwaitFrame = false; // centred without a frame: centre again when the frame comes
     // The actions with shortcuts; the search box lets their keys through.
     QList<QAction *> FShortcutActions;
     // Set while the grid's rows are rebuilt: the passing selection changes are not shown.

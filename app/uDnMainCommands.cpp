@@ -110,3 +110,9 @@ void TFrmMain::AboutClick()
 {
     ShowMessage(this, QMessageBox::Information, AboutText());
 }
+
+void TFrmMain::QuitClick()
+{
+    // As the close button: at once, also while a load runs.
+    close();
+}

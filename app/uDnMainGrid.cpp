@@ -1,5 +1,6 @@
 #include "app/uDnMain.h"
 
+#include "app/uDnGridDelegate.h"
 #include "app/uDnGridModel.h"
 #include "app/uSettings.h"
 
@@ -7,6 +8,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
+#include <QtMath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -36,8 +38,9 @@ void TFrmMain::BuildGridColumns()
             FGridCols.push_back(TDnCol(i));
     FModel->ResetColumns();
     QHeaderView *header = Grid->horizontalHeader();
+    const double scale = GridWidthScale(Grid);
     for (std::size_t i = 0; i < FGridCols.size(); ++i)
-        header->resizeSection(int(i), qRound(ColWidth(FGridCols[i])));
+        header->resizeSection(int(i), qCeil(ColWidth(FGridCols[i]) * scale));
 
     // The menu may be rebuilt from one of its own items' handlers: the old items are deleted
     // once that handler has returned.

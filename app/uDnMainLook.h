@@ -37,6 +37,11 @@ inline constexpr int WindowHeight = 840;
 inline constexpr int RowHeight = 24;
 inline constexpr int CellInset = 6;
 inline constexpr int CellFontSize = 13;
+// The column widths were drawn for a narrower font than most desktops have: its digits are
+// 7.2 px wide at the cell font size (0.555 em of 13 px, as in Helvetica). The grid widens its
+// columns by how much wider the cell font's digits are, so that an EAN, a product group or an
+// article number still shows whole; it never narrows them.
+inline constexpr double DesignDigitWidth = 7.2;
 
 // Font sizes.
 inline constexpr int TitleFont = 19;

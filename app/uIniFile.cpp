@@ -58,7 +58,7 @@ void TIniFile::Parse(QStringView text)
         }
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0)
-            cur->Lines.push_back({line.toString(), QString(), false});
+            cur->Lines.push_back({line.toString(), QString(), false, true});
         else
             cur->Lines.push_back({RightTrimmedCtl(line.first(eq)),
                                   LeftTrimCtl(line.sliced(eq + 1)).toString(), false});
@@ -76,7 +76,7 @@ QByteArray TIniFile::ToBytes() const
         }
         for (const TLine &l : sec.Lines) {
             s += l.Key;
-            if (!l.Comment) {
+            if (!l.Comment && !l.Bare) {
                 s += u'=';
                 s += OneLine(l.Value);
             }
@@ -143,6 +143,7 @@ void TIniFile::WriteString(QStringView section, QStringView key, const QString &
         if (!l.Comment && AsciiEqualsCI(l.Key, key)) {
             l.Key = key.toString();
             l.Value = value;
+            l.Bare = false;
             return;
         }
     sec->Lines.push_back({key.toString(), value, false});

@@ -42,6 +42,9 @@ private:
         QString Key; // the whole line for a comment
         QString Value;
         bool Comment = false;
+        // A line without "=": read as the key with an empty value, written back as it stood
+        // unless the program sets that key.
+        bool Bare = false;
     };
     struct TSection
     {

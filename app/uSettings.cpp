@@ -9,6 +9,13 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -39,6 +46,28 @@ bool ReadIni(const QString &fileName, TIniFile &ini)
     return true;
 }
 
+// HOME, or the home folder of the user account when HOME is empty or unset (Qt would give "/"
+// then).
+QString HomeFolder()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty())
+        return home;
+#ifdef Q_OS_UNIX
+    const long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? std::size_t(size) : 16384);
+    passwd entry{};
+    passwd *found = nullptr;
+    int rc = 0;
+    while ((rc = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+           buffer.size() < (std::size_t(1) << 20))
+        buffer.resize(buffer.size() * 2);
+    if (rc == 0 && found && found->pw_dir && *found->pw_dir)
+        return QFile::decodeName(found->pw_dir);
+#endif
+    return QDir::homePath();
+}
+
 [[noreturn]] void ThrowWriteError(const QString &fileName, const QString &reason)
 {
     throw EDnError(u"Die Einstellungsdatei „%1“ kann nicht geschrieben werden: %2"_s.arg(
@@ -48,10 +77,7 @@ bool ReadIni(const QString &fileName, TIniFile &ini)
 
 QString AppSupportDir()
 {
-    QString home = qEnvironmentVariable("HOME");
-    if (home.isEmpty())
-        home = QDir::homePath();
-    return home + u"/Library/Application Support"_s;
+    return HomeFolder() + u"/Library/Application Support"_s;
 }
 
 TAppSettings::TAppSettings() : FFileName(AppDataDir() + u"/Quelvo.ini"_s) {}

@@ -80,6 +80,8 @@ void TstCommandsText::completeExportName_data()
     QTest::newRow("own extension kept") << u"/tmp/a.csv"_s << int(efCsv) << u"/tmp/a.csv"_s;
     QTest::newRow("dot in folder only")
         << u"/tmp/v1.2/Preise"_s << int(efCsv) << u"/tmp/v1.2/Preise.csv"_s;
+    QTest::newRow("dot at the end is an extension")
+        << u"/tmp/Preise."_s << int(efXlsx) << u"/tmp/Preise."_s;
 }
 
 void TstCommandsText::completeExportName()

@@ -15,11 +15,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSemaphore>
@@ -50,7 +52,8 @@ struct TBox
 };
 
 // Answers every modal dialog that comes up: message boxes with Answer (recorded), the export
-// dialog by OnExportDialog (cancel when empty).
+// dialog with OK when ConfirmExport (else cancel), the save dialog with SaveAs (cancel when
+// empty).
 class TModalWatcher
 {
 public:
@@ -58,6 +61,8 @@ public:
     QMessageBox::StandardButton Answer = QMessageBox::Ok;
     int ExportDialogs = 0;
     bool ConfirmExport = false;
+    QString SaveAs;
+    int SaveDialogs = 0;
 
     TModalWatcher()
     {
@@ -85,9 +90,21 @@ private:
                 dlg->findChild<QPushButton *>(u"btnOk"_s)->click();
             else
                 dlg->reject();
+        } else if (auto *save = qobject_cast<QFileDialog *>(w); save && save != FSaveDialog) {
+            FSaveDialog = save;
+            ++SaveDialogs;
+            if (SaveAs.isEmpty()) {
+                save->reject();
+                return;
+            }
+            save->selectFile(SaveAs);
+            // Queued: the overwrite question runs a loop of its own, in which this timer has to
+            // fire again to answer it.
+            QMetaObject::invokeMethod(save, &QDialog::accept, Qt::QueuedConnection);
         }
     }
     QTimer FTimer;
+    QPointer<QFileDialog> FSaveDialog;
 };
 
 QStringList SampleFiles()
@@ -141,9 +158,12 @@ private slots:
     void closeDuringLoad_data();
     void closeDuringLoad();
     void shortcutsReachHandlers();
+    void quitClosesWindow_data();
+    void quitClosesWindow();
     void exportWritesWhatExportArticlesWrites();
     void exportOnlyFilteredInGridOrder();
     void failedExportKeepsOldFile();
+    void exportNameEndingInDotReplacesThatFile();
     void exportNeedsCatalog();
     void relatedClickToggles();
     void readLog();
@@ -503,6 +523,58 @@ void TstLoadWindow::shortcutsReachHandlers()
     QCOMPARE(w->edtSearch->selectedText(), u"rohr"_s);
 }
 
+void TstLoadWindow::quitClosesWindow_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<bool>("loading");
+    QTest::newRow("menu item") << false << false;
+    QTest::newRow("Ctrl+Q") << true << false;
+    QTest::newRow("menu item during a load") << false << true;
+    QTest::newRow("Ctrl+Q during a load") << true << true;
+}
+
+void TstLoadWindow::quitClosesWindow()
+{
+    QFETCH(bool, byKey);
+    QFETCH(bool, loading);
+    auto w = NewWindow();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+
+    // The load is held at its first report until the window has closed.
+    QSemaphore reached, released;
+    struct THold
+    {
+        QSemaphore &Released;
+        ~THold()
+        {
+            Released.release();
+            SetLoadStepHook({});
+        }
+    } hold{released};
+    if (loading) {
+        SetLoadStepHook([&, held = false](int) mutable {
+            if (!held) {
+                held = true;
+                reached.release();
+                released.acquire();
+            }
+        });
+        w->OpenFiles({kSample});
+        QTRY_VERIFY_WITH_TIMEOUT(reached.available() > 0, 60000);
+    }
+
+    if (byKey)
+        QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
+    else
+        w->findChild<QAction *>(u"miQuit"_s)->trigger();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->FLoading, loading); // neither cancelled nor awaited
+    released.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->FLoading, 60000);
+}
+
 void TstLoadWindow::exportWritesWhatExportArticlesWrites()
 {
     auto w = NewWindow();
@@ -623,6 +695,36 @@ void TstLoadWindow::failedExportKeepsOldFile()
     QCOMPARE(ReadAll(file), QByteArray("old content"));
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(Settings().LastExportDir, dir); // saved before the export
+}
+
+void TstLoadWindow::exportNameEndingInDotReplacesThatFile()
+{
+    auto w = NewWindow();
+    QVERIFY(Load(*w, {kSample}));
+    QCOMPARE(Settings().ExportFormat, 0); // XLSX
+    const QString dir = FWork.filePath(u"dot"_s);
+    QVERIFY(QDir().mkpath(dir));
+    const QString file = dir + u"/Preise."_s;
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+    }
+    // The real save dialog: it asks before replacing "Preise.", the answer is Yes.
+    TModalWatcher watcher;
+    watcher.ConfirmExport = true;
+    watcher.SaveAs = file;
+    watcher.Answer = QMessageBox::Yes;
+    w->ExportClick();
+    QCOMPARE(watcher.SaveDialogs, 1);
+    QCOMPARE(watcher.Boxes.size(), 2);
+    QCOMPARE(watcher.Boxes[0].Icon, QMessageBox::Warning);
+    QVERIFY2(watcher.Boxes[0].Text.startsWith(u"Preise. "_s), qPrintable(watcher.Boxes[0].Text));
+    QCOMPARE(watcher.Boxes[1].Text, ExportDoneText(qsizetype(w->Cat->Articles.size()), file));
+    // Exactly that file was replaced, no other written beside it.
+    QVERIFY(ReadAll(file).startsWith("PK\x03\x04"));
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{u"Preise."_s});
+    QCOMPARE(Settings().LastExportDir, dir);
 }
 
 void TstLoadWindow::exportNeedsCatalog()

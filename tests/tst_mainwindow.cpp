@@ -1,5 +1,6 @@
 // The main window: its controls after construction, a catalog installed into it, the grid's
 // columns, cells and sort, the search box, the column menu and the detail pane.
+#include "app/uDnGridDelegate.h"
 #include "app/uDnGridModel.h"
 #include "app/uDnMain.h"
 #include "app/uSettings.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -26,7 +28,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtMath>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -145,6 +149,7 @@ private slots:
 
     void initialState();
     void toolbarInOrder();
+    void centredOnScreen();
     void savedSettingsShown();
     void shortcutsFromSearchBox_data();
     void shortcutsFromSearchBox();
@@ -152,6 +157,8 @@ private slots:
     void destructionClearsAlive();
     void installSample();
     void informationLineParts();
+    void keyColumnsShowWhole_data();
+    void keyColumnsShowWhole();
     void typingWithoutCatalog();
     void searchAfterPause();
     void searchWithoutMatch();
@@ -291,9 +298,11 @@ void TstMainWindow::initialState()
         file << (a->isSeparator() ? u"-"_s : a->text());
     QCOMPARE(file, (QStringList{u"Öffnen …"_s, u"Exportieren (Excel / CSV) …"_s, u"-"_s,
                                 u"Zugehörige Dateien mitladen (DATPREIS, WRG, RAB)"_s,
-                                u"Protokoll des Einlesens …"_s}));
+                                u"Protokoll des Einlesens …"_s, u"-"_s, u"Beenden"_s}));
     QCOMPARE(menus[0]->menu()->actions()[0]->shortcut(), QKeySequence(u"Ctrl+O"_s));
     QCOMPARE(menus[0]->menu()->actions()[1]->shortcut(), QKeySequence(u"Ctrl+E"_s));
+    QCOMPARE(menus[0]->menu()->actions()[6]->shortcut(), QKeySequence(u"Ctrl+Q"_s));
+    QCOMPARE(menus[0]->menu()->actions()[6]->menuRole(), QAction::QuitRole);
     QCOMPARE(menus[1]->menu()->actions()[0]->text(), u"Suchen"_s);
     QCOMPARE(menus[1]->menu()->actions()[0]->shortcut(), QKeySequence(u"Ctrl+F"_s));
     QCOMPARE(menus[1]->menu()->actions()[1]->text(), u"Spalten …"_s);
@@ -323,6 +332,21 @@ void TstMainWindow::toolbarInOrder()
         right = r.right();
     }
     QCOMPARE(w.findChild<QLabel *>(u"lblSearch"_s)->text(), u"Suchen:"_s);
+}
+
+// The whole window, frame included, stands in the middle of the screen's free area.
+void TstMainWindow::centredOnScreen()
+{
+    auto w = NewWindow();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QPoint centre = w->screen()->availableGeometry().center();
+    const auto offBy = [&] {
+        const QPoint d = w->frameGeometry().center() - centre;
+        return std::max(qAbs(d.x()), qAbs(d.y()));
+    };
+    QTRY_VERIFY2(offBy() <= 1, qPrintable(u"off by %1"_s.arg(offBy())));
+    QCOMPARE(w->size(), QSize(1280, 840));
 }
 
 void TstMainWindow::savedSettingsShown()
@@ -419,9 +443,10 @@ void TstMainWindow::installSample()
              (QStringList{u"Artikelnummer"_s, u"Kurztext"_s, u"ME"_s, u"PE"_s, u"Listenpreis"_s,
                           u"Nettopreis"_s, u"Rabattgr."_s, u"Rabatt"_s, u"EK berechnet"_s, u"WG"_s,
                           u"Warengruppe"_s, u"EAN/GTIN"_s, u"Hersteller"_s, u"Herst.-Art.-Nr."_s}));
+    const double scale = GridWidthScale(w->Grid);
     for (int c = 0; c < int(w->FGridCols.size()); ++c)
         QCOMPARE(w->Grid->horizontalHeader()->sectionSize(c),
-                 qRound(ColWidth(w->FGridCols[std::size_t(c)])));
+                 qCeil(ColWidth(w->FGridCols[std::size_t(c)]) * scale));
     // Cells in the display format, numbers to the right.
     const int price = ColumnOf(*w, u"Listenpreis"_s);
     QCOMPARE(ColumnTexts(*w, price).first(), u"13,10"_s);
@@ -467,6 +492,35 @@ void TstMainWindow::informationLineParts()
              qPrintable(info));
     QVERIFY2(info.endsWith(u" Rabattgruppen, 1 Preise aus Preispflege"_s), qPrintable(info));
     QCOMPARE(w->windowTitle(), u"QUELVO – Mueller & Soehne <GmbH>"_s);
+}
+
+void TstMainWindow::keyColumnsShowWhole_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("13-digit EAN") << int(dcEAN) << u"4003899170244"_s;
+    QTest::newRow("6-digit WG") << int(dcWG) << u"010203"_s;
+    QTest::newRow("10-character article number") << int(dcArtNr) << u"KR15H-1057"_s;
+}
+
+// The widths were drawn for a narrower font: with the font here the key columns still show
+// their values whole, not cut with "…".
+void TstMainWindow::keyColumnsShowWhole()
+{
+    QFETCH(int, col);
+    QFETCH(QString, text);
+    auto w = NewWindow();
+    InstallSample(*w);
+    const auto it = std::find(w->FGridCols.begin(), w->FGridCols.end(), TDnCol(col));
+    QVERIFY(it != w->FGridCols.end());
+    const int width = w->Grid->horizontalHeader()->sectionSize(int(it - w->FGridCols.begin()));
+    // The cells' font and their insets of 6 on either side.
+    QFont font = w->Grid->font();
+    font.setPixelSize(13);
+    const QFontMetrics metrics(font);
+    QVERIFY2(width >= metrics.horizontalAdvance(text) + 2 * 6,
+             qPrintable(u"%1 < %2"_s.arg(width).arg(metrics.horizontalAdvance(text) + 2 * 6)));
+    QCOMPARE(metrics.elidedText(text, Qt::ElideRight, width - 2 * 6), text);
 }
 
 void TstMainWindow::typingWithoutCatalog()

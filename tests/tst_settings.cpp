@@ -6,7 +6,9 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::Literals::StringLiterals;
@@ -104,12 +106,16 @@ private slots:
     void cleanup();
 
     void firstRunHasDefaultsAndNoFile();
+    void homeFolder_data();
+    void homeFolder();
     void firstSaveWritesAllKeys();
     void valuesAreWrittenAsText();
     void readValues_data();
     void readValues();
     void missingKeyGivesDefaultNotOldValue();
     void unknownContentSurvivesAtItsPlace();
+    void lineWithoutEqualsSign_data();
+    void lineWithoutEqualsSign();
     void pathsRoundTrip_data();
     void pathsRoundTrip();
     void lineBreakInValueKeepsFileStructure();
@@ -169,6 +175,34 @@ void TstSettings::firstRunHasDefaultsAndNoFile()
     QVERIFY(QFileInfo(Folder()).isDir());
     QVERIFY(QDir(Folder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     QCOMPARE(&Settings(), &s);
+}
+
+void TstSettings::homeFolder_data()
+{
+    QTest::addColumn<int>("home"); // 0 set, 1 empty, 2 unset
+    QTest::newRow("HOME set") << 0;
+    QTest::newRow("HOME empty") << 1;
+    QTest::newRow("HOME unset") << 2;
+}
+
+// Only the path is asked for: nothing is created in the real home folder.
+void TstSettings::homeFolder()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(int, home);
+    const passwd *account = getpwuid(getuid());
+    QVERIFY(account && account->pw_dir);
+    const QString accountHome = QFile::decodeName(account->pw_dir);
+    QVERIFY(accountHome != FHome->path());
+    if (home == 1)
+        qputenv("HOME", QByteArray());
+    else if (home == 2)
+        qunsetenv("HOME");
+    QCOMPARE(AppSupportDir(),
+             (home == 0 ? FHome->path() : accountHome) + u"/Library/Application Support"_s);
+#else
+    QSKIP("the account's home folder is read on Unix");
+#endif
 }
 
 void TstSettings::firstSaveWritesAllKeys()
@@ -350,7 +384,7 @@ void TstSettings::unknownContentSurvivesAtItsPlace()
                                       "; Kommentar bleibt\n"
                                       "Fremd=x=y\n"
                                       "ZugehoerigeDateien=0\n"
-                                      "OhneWert=\n"
+                                      "OhneWert\n"
                                       "LetzterOrdner=\n"
                                       "LetzterExportOrdner=\n"
                                       "LangtextDurchsuchen=1\n"
@@ -373,6 +407,34 @@ void TstSettings::unknownContentSurvivesAtItsPlace()
                                       "Spalten=\n"
                                       "\n";
     QCOMPARE(ReadIni(), expected);
+}
+
+void TstSettings::lineWithoutEqualsSign_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved"); // a part of the file after a save
+    QTest::newRow("unknown word in an unknown section")
+        << QByteArray("[Extra]\nNurEinWort\nB=2\n") << Bom + "[Extra]\nNurEinWort\nB=2\n\n";
+    QTest::newRow("unknown word among our keys")
+        << QByteArray("[CSV]\n  NurEinWort \nTrennzeichen=2\n")
+        << Bom + "[CSV]\nNurEinWort\nTrennzeichen=2\n";
+    QTest::newRow("unknown word before any section")
+        << QByteArray("NurEinWort\n[CSV]\n") << Bom + "NurEinWort\n[CSV]\n";
+    QTest::newRow("our key without value is written with its value")
+        << QByteArray("[Allgemein]\nZugehoerigeDateien\nFremd\n")
+        << QByteArray("[Allgemein]\nZugehoerigeDateien=1\nFremd\nLetzterOrdner=\n");
+}
+
+// A line without "=" is a key with an empty value; unless the program sets that key, it is
+// written back as it stood.
+void TstSettings::lineWithoutEqualsSign()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+    WriteIni(file);
+    Settings().SearchLangtext = true;
+    Settings().Save();
+    QVERIFY2(ReadIni().contains(saved), ReadIni().constData());
 }
 
 void TstSettings::pathsRoundTrip_data()
