@@ -2,10 +2,15 @@
 #include "app/uUIHelpers.h"
 
 #include <QFuture>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 #include <new>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -42,11 +47,47 @@ TLoadStepHook &StepHook()
     return hook;
 }
 
+std::function<void()> &ReleaseHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Hands the heap's free pages back to the system; this can take a few hundred milliseconds on a
+// large heap, so never on the main thread.
+void ReleaseFreeMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 void SetLoadStepHook(TLoadStepHook hook)
 {
     StepHook() = std::move(hook);
+}
+
+void SetReleaseCatalogHook(std::function<void()> hook)
+{
+    ReleaseHook() = std::move(hook);
+}
+
+void ReleaseCatalog(std::unique_ptr<TDnCatalog> cat)
+{
+    if (ReleaseHook())
+        ReleaseHook()();
+    try {
+        // Shared, since the pool takes only copyable tasks.
+        QThreadPool::globalInstance()->start(
+            [cat = std::shared_ptr<TDnCatalog>(std::move(cat))]() mutable noexcept {
+                cat.reset();
+                ReleaseFreeMemory();
+            });
+    } catch (...) {
+        // No memory even for the task: the catalog is freed here, its pages stay with the heap.
+    }
 }
 
 void RunLoad(const QStringList &files, TLoadResult &r, const TLoadReport &report,

@@ -45,3 +45,12 @@ void SetLoadStepHook(TLoadStepHook hook);
 
 // Loads started by a window whose completion has neither run nor been dropped yet (for tests).
 int PendingLoads();
+
+// Frees a catalog the window is done with (null: none) on a pool thread, since a million
+// articles take about a second to free, and then gives the heap's free pages back to the system:
+// glibc keeps them otherwise, as much again as the catalog shown. Called on the main thread once
+// a load's completion has freed or handed over everything else it replaces.
+void ReleaseCatalog(std::unique_ptr<TDnCatalog> cat);
+// Called by each ReleaseCatalog on its caller's thread, so that tests can count the releases;
+// empty in the program.
+void SetReleaseCatalogHook(std::function<void()> hook);

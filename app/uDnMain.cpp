@@ -3,6 +3,7 @@
 
 #include "app/uDnGridDelegate.h"
 #include "app/uDnGridModel.h"
+#include "app/uDnLoadTask.h"
 #include "app/uDnMainLook.h"
 #include "app/uMaker.h"
 #include "app/uSettings.h"
@@ -571,10 +572,11 @@ void TFrmMain::InstallCatalog(std::unique_ptr<TDnCatalog> C, TSearchTexts S, TDn
     FModel->ResetRows();
     // The field is cleared before the old catalog is freed, so nothing can reach it meanwhile.
     std::unique_ptr<TDnCatalog> old = std::move(Cat);
-    old.reset();
     Cat = std::move(C);
     FSearch = std::move(S);
     FSearchLang.Clear();
+    // Last, so that the memory of the old search texts goes back to the system with it.
+    ReleaseCatalog(std::move(old));
     FWithData = WD;
     FSortCol = -1;
     setWindowTitle(u"QUELVO – "_s + Cat->Lieferant);

@@ -202,7 +202,9 @@ void TFrmMain::LoadFinished(std::unique_ptr<TDnCatalog> C, TSearchTexts S, TDnCo
         tmrProgress->stop();
     pnlProgress->hide();
     if (!Err.isEmpty() || !C) {
-        C.reset();
+        S.Clear();
+        // Before the message box, which waits for the user.
+        ReleaseCatalog(std::move(C));
         lblOpen->setVisible(!Cat);
         ShowMessage(this, QMessageBox::Critical,
                     u"Die Datei konnte nicht gelesen werden:"_s + u'\n' +

@@ -1,7 +1,8 @@
 // Times opening a generated delivery in the real window: from OpenFiles to the grid showing
 // every article, the longest pause of the event loop meanwhile (a 10 ms timer), the longest
-// interval between progress updates, the load's phases on their own, closing the window during a
-// load, and opening the export dialog.
+// interval between progress updates, the resident memory after the first, second and third load
+// in the same window, the load's phases on their own, closing the window during a load, and
+// opening the export dialog.
 //
 //   bench_window [--articles N] [--dir FOLDER] [--regenerate]
 //
@@ -122,6 +123,45 @@ void TimePhases(const QStringList &files)
                 r.Err.isEmpty() ? "" : " error: ", qPrintable(r.Err));
 }
 
+double MiB(qint64 bytes)
+{
+    return double(bytes) / (1024.0 * 1024.0);
+}
+
+// Runs the event loop until the timer has ticked once after the load's completion, so that a
+// pause in the completion counts, and until the pool has ended what the load left to it.
+void SettleAfterLoad(const TGapMeter &loop)
+{
+    const int ticks = loop.Count;
+    while (loop.Count == ticks || QThreadPool::globalInstance()->activeThreadCount() > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+// Opens the files again in the same window, as a user replacing the shown catalog by a new one
+// does, and prints the resident set once the load and whatever it left for the pool have ended.
+void Reload(TFrmMain &w, const QStringList &files, int n, qint64 first)
+{
+    TGapMeter loop;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] { loop.Tick(); });
+    QElapsedTimer t;
+    t.start();
+    loop.Start();
+    tick.start();
+    w.OpenFiles(files);
+    while (w.FLoading)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const qint64 finished = t.nsecsElapsed();
+    SettleAfterLoad(loop);
+    tick.stop();
+    const qint64 resident = ResidentBytes();
+    std::printf("  load %d: finished %8.0f ms, longest event-loop pause %.0f ms, resident %.0f "
+                "MiB (%.2f × load 1)\n",
+                n, Ms(finished), Ms(loop.MaxGap), MiB(resident),
+                first > 0 ? double(resident) / double(first) : 1.0);
+}
+
 // Opens the files in a new window; returns false on failure.
 bool TimeWindow(const QStringList &files, size_t articles)
 {
@@ -155,9 +195,13 @@ bool TimeWindow(const QStringList &files, size_t articles)
     while (w->FLoading)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const qint64 finished = t.nsecsElapsed();
+    SettleAfterLoad(loop);
     tick.stop();
+    const qint64 resident = ResidentBytes();
+    QElapsedTimer paint;
+    paint.start();
     w->Grid->viewport()->repaint();
-    const qint64 shown = t.nsecsElapsed();
+    const qint64 shown = finished + paint.nsecsElapsed();
     const int rows = w->Grid->model() ? w->Grid->model()->rowCount() : -1;
     std::printf("window\n");
     std::printf("  OpenFiles returned   %8.0f ms\n", Ms(started));
@@ -166,6 +210,11 @@ bool TimeWindow(const QStringList &files, size_t articles)
     std::printf("  longest event-loop pause %.0f ms (%d ticks)\n", Ms(loop.MaxGap), loop.Count);
     std::printf("  longest interval between progress updates %.0f ms (%d updates)\n",
                 Ms(progress.MaxGap), progress.Count);
+    std::printf("  resident after load 1 %.0f MiB\n", MiB(resident));
+    if (!w->Cat || w->Cat->Articles.size() != articles)
+        return false;
+    for (int n = 2; n <= 3; ++n)
+        Reload(*w, files, n, resident);
     if (!w->Cat || w->Cat->Articles.size() != articles)
         return false;
 

@@ -2,8 +2,11 @@
 #include "app/uDnLoadTask.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 
 #include <new>
 
@@ -38,6 +41,7 @@ private slots:
     void failuresBecomeMessages();
     void stopAbandons();
     void noArticlesIsNoFailure();
+    void releaseFreesOnThePool();
 };
 
 void TstLoadTask::readerPct_data()
@@ -187,6 +191,32 @@ void TstLoadTask::noArticlesIsNoFailure()
     QCOMPARE(r.WD.Bits, DefaultGridCols.Bits);
     QVERIFY(pcts.size() >= 2);
     QCOMPARE(pcts.mid(pcts.size() - 2), (QList<int>{92, 96}));
+}
+
+void TstLoadTask::releaseFreesOnThePool()
+{
+    // An article that tells on which thread it was freed.
+    struct TTracked : TDnArticle
+    {
+        TTracked(QThread *&where, QSemaphore &freed) : Where(where), Freed(freed) {}
+        ~TTracked() override
+        {
+            Where = QThread::currentThread();
+            Freed.release();
+        }
+        QThread *&Where;
+        QSemaphore &Freed;
+    };
+    QThread *where = nullptr;
+    QSemaphore freed;
+    auto cat = std::make_unique<TDnCatalog>();
+    cat->Articles.push_back(std::make_unique<TTracked>(where, freed));
+    ReleaseCatalog(std::move(cat));
+    QVERIFY(freed.tryAcquire(1, 30000));
+    QVERIFY(where);
+    QVERIFY(where != QThread::currentThread());
+    ReleaseCatalog(nullptr); // nothing to free: only the pages go back
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 QTEST_GUILESS_MAIN(TstLoadTask)

@@ -157,6 +157,8 @@ private slots:
     void loadWithoutArticlesWarns();
     void closeDuringLoad_data();
     void closeDuringLoad();
+    void releaseAfterEachLoad_data();
+    void releaseAfterEachLoad();
     void shortcutsReachHandlers();
     void quitClosesWindow_data();
     void quitClosesWindow();
@@ -492,6 +494,64 @@ void TstLoadWindow::closeDuringLoad()
     QVERIFY(!next->FLoading);
     QCOMPARE(next->pbLoad->value(), 0);
     QCOMPARE(next->windowTitle(), u"QUELVO"_s);
+}
+
+void TstLoadWindow::releaseAfterEachLoad_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("fails");
+    const QStringList missing{kSample, kSampleDir + u"/FEHLT.001"_s};
+    QTest::newRow("first load") << false << QStringList{kSample} << false;
+    QTest::newRow("replacing a catalog") << true << QStringList{kSample} << false;
+    QTest::newRow("failed first load") << false << missing << true;
+    QTest::newRow("failed over a catalog") << true << missing << true;
+}
+
+void TstLoadWindow::releaseAfterEachLoad()
+{
+    QFETCH(bool, shown);
+    QFETCH(QStringList, files);
+    QFETCH(bool, fails);
+    auto w = NewWindow();
+    if (shown)
+        QVERIFY(Load(*w, {kSample}));
+    const TDnCatalog *before = w->Cat.get();
+
+    // What the window holds at each release.
+    struct TRelease
+    {
+        bool Loading;
+        const TDnCatalog *Cat;
+        qsizetype SearchTexts;
+        qsizetype BoxesAnswered;
+    };
+    QList<TRelease> releases;
+    TModalWatcher watcher;
+    struct TUnhook
+    {
+        ~TUnhook() { SetReleaseCatalogHook({}); }
+    } unhook;
+    SetReleaseCatalogHook([&] {
+        releases.append({w->FLoading, w->Cat.get(), w->FSearch.Count(), watcher.Boxes.size()});
+    });
+    w->OpenFiles(files);
+    QVERIFY(w->FLoading);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->FLoading, 30000);
+    QTRY_COMPARE(watcher.Boxes.size(), fails ? 1 : 0);
+
+    // Once, after the load has ended and before an error box waits for the user.
+    QCOMPARE(releases.size(), 1);
+    QVERIFY(!releases[0].Loading);
+    QCOMPARE(releases[0].BoxesAnswered, 0);
+    if (fails) {
+        QCOMPARE(releases[0].Cat, before);
+    } else {
+        // The new catalog and its search texts are in place: the old ones are out of the window.
+        QVERIFY(releases[0].Cat != before);
+        QCOMPARE(releases[0].Cat, w->Cat.get());
+        QCOMPARE(releases[0].SearchTexts, qsizetype(w->Cat->Articles.size()));
+    }
 }
 
 void TstLoadWindow::shortcutsReachHandlers()
