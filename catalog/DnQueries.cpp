@@ -120,6 +120,77 @@ bool HasAsciiLower(QStringView s) noexcept
     return false;
 }
 
+__extension__ typedef __int128 TInt128;
+
+// A decimal n / 10^scale, computed without rounding.
+struct TExactDecimal
+{
+    TInt128 N = 0;
+    int Scale = 0;
+};
+
+bool Pow10(int k, TInt128 &r)
+{
+    if (k < 0 || k > 38)
+        return false;
+    r = 1;
+    while (k-- > 0)
+        r *= 10;
+    return true;
+}
+
+// The decimal that v stands for (its shortest round-trip form).
+bool ToExact(double v, TExactDecimal &d)
+{
+    std::int64_t digits = 0;
+    int exponent = 0;
+    if (!ShortestDecimal(v, digits, exponent))
+        return false;
+    TInt128 p10 = 1;
+    if (!Pow10(exponent < 0 ? 0 : exponent, p10))
+        return false;
+    d.Scale = exponent < 0 ? -exponent : 0;
+    return !__builtin_mul_overflow(TInt128(digits), p10, &d.N);
+}
+
+// The cent formula, trunc(price × 100 + 0.5), on the exact decimal product of the list price and
+// the discounts; a negative price (a discount over 100 %) keeps its truncating step. False when
+// the values have more digits than 128 bits hold.
+bool DecimalCents(double liste, const QList<TDnRabatt> &discounts, TInt128 &cents)
+{
+    TExactDecimal price;
+    if (!ToExact(liste, price))
+        return false;
+    for (const TDnRabatt &r : discounts) {
+        if (r.Kz < 1 || r.Kz > 3)
+            continue;
+        TExactDecimal w;
+        if (!ToExact(r.Wert, w))
+            return false;
+        if (r.Kz != 2) {
+            // 1 ∓ w/100 as (10^(scale+2) ∓ n) / 10^(scale+2)
+            TInt128 one = 0;
+            w.Scale += 2;
+            if (!Pow10(w.Scale, one) || __builtin_add_overflow(one, r.Kz == 1 ? -w.N : w.N, &w.N))
+                return false;
+        }
+        price.Scale += w.Scale;
+        if (__builtin_mul_overflow(price.N, w.N, &price.N))
+            return false;
+    }
+    TInt128 d = 1;
+    if (price.Scale <= 2) {
+        return Pow10(2 - price.Scale, d) && !__builtin_mul_overflow(price.N, d, &cents);
+    }
+    // trunc(N / d + 0.5) = trunc((2N + d) / 2d), the division truncating like trunc
+    TInt128 twice = 0, num = 0, den = 0;
+    if (!Pow10(price.Scale - 2, d) || __builtin_mul_overflow(price.N, TInt128(2), &twice) ||
+        __builtin_add_overflow(twice, d, &num) || __builtin_mul_overflow(d, TInt128(2), &den))
+        return false;
+    cents = num / den;
+    return true;
+}
+
 } // namespace
 
 QString UnitCodeName(const QString &code, bool dn5)
@@ -209,27 +280,42 @@ bool TDnCatalog::Einkaufspreis(const TDnArticle &a, double &price) const
     const QList<TDnRabatt> discounts = Rabatte(a);
     if (discounts.isEmpty())
         return false;
-    // Each step in 80-bit extended precision, stored back as a double: the cent of a discounted
-    // price depends on it.
+    // Each step in 80-bit extended precision, stored back as a double. Alongside, a bound on how
+    // far those steps can stray from the decimal computation, in units of 2^-53 of the price: one
+    // per value read and per step stored, plus a percentage's error magnified in 1 ∓ value/100
+    // (large close to 100 %).
     double p = a.Listenpreis;
+    long double noise = 1;
     for (const TDnRabatt &r : discounts) {
         const long double w = r.Wert;
         switch (r.Kz) {
         case 1:
-            p = double(static_cast<long double>(p) * (1.0L - w / 100.0L));
+        case 3: {
+            const long double f = r.Kz == 1 ? 1.0L - w / 100.0L : 1.0L + w / 100.0L;
+            p = double(static_cast<long double>(p) * f);
+            noise += std::fabs(w) <= 50 ? 2 : 1 + std::fabs(w / 100.0L / f);
             break;
+        }
         case 2:
             p = double(static_cast<long double>(p) * w);
-            break;
-        case 3:
-            p = double(static_cast<long double>(p) * (1.0L + w / 100.0L));
+            noise += 2;
             break;
         default:
             break;
         }
     }
-    const long double cents = std::trunc(static_cast<long double>(p) * 100.0L + 0.5L);
+    const long double x = static_cast<long double>(p) * 100.0L;
+    const long double cents = std::trunc(x + 0.5L);
     price = double(cents / 100.0L);
+    // The cent is decided on the decimal value the file gives, where the binary one cannot be
+    // trusted: within the bound (with room to spare) of a half cent, as 2.15 × 0.7 = 1.505 lies
+    // just below it in binary. Everywhere else the binary steps round the same way.
+    const long double toHalf = 0.5L - std::fabs(std::fabs(x + 0.5L - cents) - 0.5L);
+    if (!(toHalf > std::fabs(x) * noise * 0x1p-50L)) {
+        TInt128 exact = 0;
+        if (DecimalCents(a.Listenpreis, discounts, exact))
+            price = double(static_cast<long double>(exact) / 100.0L);
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 QString TrimmedCtl(QStringView s)
@@ -163,6 +164,39 @@ bool ParseDecimal(QStringView s, double &value) noexcept
     if (res.ec != std::errc() || res.ptr != buf.data() + buf.size())
         return false; // out of range
     value = v;
+    return true;
+}
+
+bool ShortestDecimal(double v, std::int64_t &digits, int &exponent) noexcept
+{
+    if (!std::isfinite(v))
+        return false;
+    // Scientific form, "-d.dddde-xx", stays short at every magnitude.
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    const char *p = buf;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    std::int64_t m = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; p < res.ptr && *p != 'e'; ++p) {
+        if (*p == '.') {
+            point = true;
+            continue;
+        }
+        m = m * 10 + (*p - '0');
+        if (point)
+            ++decimals;
+    }
+    ++p; // 'e'
+    const bool negativeExp = *p++ == '-';
+    int e = 0;
+    for (; p < res.ptr; ++p)
+        e = e * 10 + (*p - '0');
+    digits = negative ? -m : m;
+    exponent = (negativeExp ? -e : e) - decimals;
     return true;
 }
 

@@ -62,6 +62,9 @@ int ToIntDef(QStringView s, int fallback) noexcept;
 // Strict decimal: optional sign, ASCII digits with at most one "." (at least one digit).
 // Exact to the nearest double, independent of the process locale.
 bool ParseDecimal(QStringView s, double &value) noexcept;
+// The decimal a double stands for, its shortest round-trip form, as digits × 10^exponent (fewer
+// than 18 digits, sign in digits): 2.675 gives 2675 and -3. False for NaN and infinity.
+bool ShortestDecimal(double v, std::int64_t &digits, int &exponent) noexcept;
 
 // Parts of a path ("/" or "\\" separate folders): the file name, its extension with the point
 // (empty when there is none) and the file name without the extension.

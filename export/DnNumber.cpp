@@ -1,7 +1,10 @@
-// Number printing for the grid, the detail pane and the export files. Rounds half away from zero
-// on the exact binary value (2.675 is stored just below and prints 2.67), which neither printf
-// nor to_chars do (they round ties to even), and never looks at the process locale.
+// Number printing for the grid, the detail pane and the export files. Digits beyond the last
+// printed place round half away from zero on the decimal a double stands for, its shortest
+// round-trip form (2.675 prints 2.68 though it is stored just below), which neither printf nor
+// to_chars do (they round ties to even), and never looks at the process locale.
 #include "export/DnExport.h"
+
+#include "catalog/DnText.h"
 
 #include <bit>
 #include <charconv>
@@ -21,28 +24,54 @@ struct TPatternInfo
     int MinDec;
     int MaxDec;
     bool Group;
+    // Column widths ("0.0") are lengths computed in binary with no decimal behind them; they
+    // keep rounding on the binary value.
+    bool OnDecimal;
 };
 
 constexpr TPatternInfo PatternInfo(TDnNumberPattern p)
 {
     switch (p) {
     case npFixed1:
-        return {1, 1, false};
+        return {1, 1, false, false};
     case npFixed2:
-        return {2, 2, false};
+        return {2, 2, false, true};
     case npPrice:
-        return {2, 4, false};
+        return {2, 4, false, true};
     case npFixed3:
-        return {3, 3, false};
+        return {3, 3, false, true};
     case npGrouped2:
-        return {2, 2, true};
+        return {2, 2, true, true};
     }
-    return {2, 2, false};
+    return {2, 2, false, true};
+}
+
+// |value| × 10^dec rounded half away from zero on its shortest round-trip form; |value| below
+// 2^52, so the result stays below 10^20.
+TUInt128 RoundShortest(double mag, int dec)
+{
+    std::int64_t digits = 0;
+    int exponent = 0;
+    ShortestDecimal(mag, digits, exponent);
+    int k = exponent + dec;
+    TUInt128 n = TUInt128(digits);
+    if (k >= 0) {
+        while (k-- > 0)
+            n *= 10;
+        return n;
+    }
+    if (k < -17) // digits below 10^17: less than a tenth of the last place
+        return 0;
+    std::uint64_t p = 1;
+    while (k++ < 0)
+        p *= 10;
+    const auto d = std::uint64_t(digits);
+    return d / p + (2 * (d % p) >= p ? 1 : 0);
 }
 
 // |value| rounded to `dec` decimals as integer digits (into intDigits, most significant first)
 // and the decimals as one integer below 10^dec.
-int SplitRounded(double mag, int dec, char *intDigits, std::uint64_t &frac)
+int SplitRounded(double mag, int dec, bool onDecimal, char *intDigits, std::uint64_t &frac)
 {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(mag);
     const int biased = int((bits >> 52) & 0x7FF);
@@ -62,8 +91,18 @@ int SplitRounded(double mag, int dec, char *intDigits, std::uint64_t &frac)
     const int shift = -e;
     TUInt128 n = 0;
     if (shift < 120) {
+        // Rounded on the exact binary value, which is fast. The shortest decimal lies within half
+        // an ulp of it, 10^dec / 2 in these units, so only that close to a tie can the two round
+        // apart (1.005 is stored just below 1.005); there the decimal is worked out.
         const TUInt128 scaled = TUInt128(m) * kPow10[dec];
-        n = (scaled + (TUInt128(1) << (shift - 1))) >> shift;
+        const TUInt128 half = TUInt128(1) << (shift - 1);
+        n = (scaled + half) >> shift;
+        if (onDecimal) {
+            const TUInt128 rest = scaled & ((half << 1) - 1);
+            const TUInt128 toTie = rest > half ? rest - half : half - rest;
+            if (2 * toTie <= kPow10[dec])
+                n = RoundShortest(mag, dec);
+        }
     }
     std::uint64_t intPart;
     if ((n >> 64) == 0) {
@@ -100,7 +139,7 @@ void AppendNumber(QString &out, double value, TDnNumberPattern pattern, const TD
     const TPatternInfo info = PatternInfo(pattern);
     char intDigits[400];
     std::uint64_t frac = 0;
-    const int intLen = SplitRounded(std::fabs(value), info.MaxDec, intDigits, frac);
+    const int intLen = SplitRounded(std::fabs(value), info.MaxDec, info.OnDecimal, intDigits, frac);
 
     int decimals = info.MaxDec;
     std::uint64_t shownFrac = frac;

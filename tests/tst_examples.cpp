@@ -132,9 +132,14 @@ void TstExamples::articles_data()
            u"Nicht für die Verlegung im Erdreich geeignet."_s;
     QTest::newRow("dn5 socket, D entries")
         << u"dn5"_s << u"2000002"_s << u"Schutzkontaktsteckdose reinweiß, für Unterputz"_s
-        << u"Stück"_s << 1 << 4.35 << 0.0 << 3.04 << u"SW: 1 30 Schalterprogramm"_s
+        << u"Stück"_s << 1 << 4.35 << 0.0 << 3.05 << u"SW: 1 30 Schalterprogramm"_s
         << u"Installationsmaterial / Schalter und Steckdosen"_s << u"steckdose-reinweiss.jpg"_s
         << u"Mit erhöhtem Berührungsschutz.\nSchraubklemmen für Leiter bis 2,5 mm²."_s;
+    // 2.15 less 30 % is 1.505: the half cent rounds up.
+    QTest::newRow("dn5 junction box, half cent")
+        << u"dn5"_s << u"2000004"_s << u"Abzweigdose Aufputz IP 54, grau, 7 Einführungen"_s
+        << u"Stück"_s << 1 << 2.15 << 0.0 << 1.51 << u"SW: 1 30 Schalterprogramm"_s
+        << u"Installationsmaterial / Abzweigdosen"_s << QString() << QString();
     QTest::newRow("dn4 copper pipe")
         << u"dn4"_s << u"K1522"_s << u"Kupferrohr weich 22 x 1 mm, Ring 25 m"_s << u"m"_s << 1
         << 19.50 << 0.0 << 17.55 << u"CU: 1 12 Kupferrohre"_s

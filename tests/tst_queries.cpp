@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <random>
+
 using namespace Qt::Literals::StringLiterals;
 
 using A = TDnCatalogTestAccess;
@@ -38,6 +40,7 @@ private slots:
     void groupTexts();
     void einkaufspreis_data();
     void einkaufspreis();
+    void einkaufspreisMatchesDecimal();
     void einheit_data();
     void einheit();
     void unitCodeName_data();
@@ -162,14 +165,32 @@ void TstQueries::einkaufspreis_data()
                             << 44.0;
     QTest::newRow("unknown kind skipped")
         << true << 80.0 << false << 0.0 << 1 << u"7:50;1:50"_s << QString() << true << 40.0;
-    // 10.05 × 0.9 = 9.045 lies just below the half cent in extended precision (double: 9.05).
-    QTest::newRow("extended precision rounds down")
-        << true << 10.05 << false << 0.0 << 1 << u"1:10"_s << QString() << true << 9.04;
-    // 10.10 × 1.15 = 11.615 lies just above it in extended precision (double: 11.61).
+    // A half cent rounds up on the decimal value, wherever its binary form lies: 10.05 × 0.9 =
+    // 9.045 is just below the half in binary, 10.10 × 1.15 = 11.615 just above.
+    QTest::newRow("half cent below in binary")
+        << true << 10.05 << false << 0.0 << 1 << u"1:10"_s << QString() << true << 9.05;
     QTest::newRow("extended precision rounds up")
         << true << 10.10 << false << 0.0 << 1 << u"3:15"_s << QString() << true << 11.62;
-    QTest::newRow("extended precision factor")
-        << true << 10.06 << false << 0.0 << 1 << u"2:0.75"_s << QString() << true << 7.54;
+    QTest::newRow("factor to a half cent")
+        << true << 10.06 << false << 0.0 << 1 << u"2:0.75"_s << QString() << true << 7.55;
+    QTest::newRow("2.15 less 30 %")
+        << true << 2.15 << false << 0.0 << 1 << u"1:30"_s << QString() << true << 1.51;
+    QTest::newRow("4.35 less 30 %")
+        << true << 4.35 << false << 0.0 << 1 << u"1:30"_s << QString() << true << 3.05;
+    QTest::newRow("1.15 less 50 %")
+        << true << 1.15 << false << 0.0 << 1 << u"1:50"_s << QString() << true << 0.58;
+    QTest::newRow("2628.75 less 29.20 %")
+        << true << 2628.75 << false << 0.0 << 1 << u"1:29.20"_s << QString() << true << 1861.16;
+    // Just below the half stays below.
+    QTest::newRow("1.4925 down") << true << 1.99 << false << 0.0 << 1 << u"1:25"_s << QString()
+                                 << true << 1.49;
+    QTest::newRow("15.4035 down") << true << 18.90 << false << 0.0 << 1 << u"2:0.815"_s << QString()
+                                  << true << 15.40;
+    QTest::newRow("94.5945 down") << true << 100.10 << false << 0.0 << 1 << u"1:10;3:5"_s
+                                  << QString() << true << 94.59;
+    // More than 100 % off: -1.075, the half cent towards the larger number.
+    QTest::newRow("negative half cent")
+        << true << 2.15 << false << 0.0 << 1 << u"1:150"_s << QString() << true << -1.07;
     QTest::newRow("net set last") << true << 50.0 << true << 40.0 << 2 << QString() << QString()
                                   << true << 40.0;
     QTest::newRow("list after net, no discount")
@@ -213,6 +234,72 @@ void TstQueries::einkaufspreis()
     QCOMPARE(cat.Einkaufspreis(a, price), expectedOk);
     // Exact, not fuzzy: the value must be the double nearest to the cent amount.
     QVERIFY2(price == expected, qPrintable(QString::number(price, 'g', 17)));
+}
+
+void TstQueries::einkaufspreisMatchesDecimal()
+{
+    // Prices and discounts as a delivery gives them, against the same computation on scaled
+    // integers: list price l / 10^places, percentages v / 100 (factor (10000 ∓ v) / 10^4), factors
+    // f / 10^places, rounded half up to the cent. Half of the draws take multiples of 5 % and
+    // factors of one place, which land on a half cent often.
+    __extension__ typedef __int128 TInt128;
+    std::mt19937_64 rng(20240612);
+    const auto below = [&rng](std::int64_t n) {
+        return std::uniform_int_distribution<std::int64_t>(0, n - 1)(rng);
+    };
+    const std::int64_t pow10[] = {1, 10, 100, 1000, 10000};
+    TDnCatalog cat;
+    TDnArticle a(u"1"_s);
+    a.HasListe = true;
+    a.LastPK = 1;
+    const int draws = 200000;
+    int ties = 0, diffs = 0;
+    QString first;
+    for (int i = 0; i < draws; ++i) {
+        const bool round = i % 2 == 1;
+        const int places = 2 + int(below(2));
+        const std::int64_t l = below(1000000 * pow10[places] + 1);
+        TInt128 num = l;
+        TInt128 den = pow10[places];
+        QList<TDnRabatt> discounts;
+        const int count = 1 + int(below(3));
+        for (int k = 0; k < count; ++k) {
+            const int kind = 1 + int(below(3));
+            if (kind == 2) {
+                const int fPlaces = 3 + int(below(2));
+                const std::int64_t f =
+                    round ? pow10[fPlaces - 1] * (1 + below(20)) : 1 + below(2 * pow10[fPlaces]);
+                discounts.append({kind, double(f) / double(pow10[fPlaces]), QString()});
+                num *= f;
+                den *= pow10[fPlaces];
+            } else {
+                const std::int64_t v = round ? 500 * below(20) : below(10000);
+                discounts.append({kind, double(v) / 100.0, QString()});
+                num *= kind == 1 ? 10000 - v : 10000 + v;
+                den *= 10000;
+            }
+        }
+        // cents = floor(num × 100 / den + 1/2)
+        const TInt128 cents = (200 * num + den) / (2 * den);
+        ties += (200 * num) % (2 * den) == den ? 1 : 0;
+        const double expected = double(std::int64_t(cents)) / 100.0;
+        a.Listenpreis = double(l) / double(pow10[places]);
+        a.ArtRabatt = discounts;
+        double price = -1;
+        if (!cat.Einkaufspreis(a, price) || price != expected) {
+            if (diffs++ == 0) {
+                first = u"First: %1"_s.arg(a.Listenpreis, 0, 'f', 3);
+                for (const TDnRabatt &r : discounts)
+                    first += u" %1:%2"_s.arg(r.Kz).arg(r.Wert, 0, 'f', 4);
+                first +=
+                    u" gives %1, expected %2"_s.arg(price, 0, 'g', 17).arg(expected, 0, 'g', 17);
+            }
+        }
+    }
+    const QString report =
+        u"%1 draws, %2 on a half cent, %3 differences. %4"_s.arg(draws).arg(ties).arg(diffs).arg(
+            first);
+    QVERIFY2(diffs == 0 && ties > draws / 100, qPrintable(report));
 }
 
 void TstQueries::einheit_data()
