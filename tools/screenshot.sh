@@ -7,7 +7,12 @@ configure_tree "$QUELVO_ROOT/build" Release
 build_targets "$QUELVO_ROOT/build" quelvo_screenshot
 mkdir -p "$QUELVO_ROOT/docs"
 home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
+# The window shows the delivery's folder: a neutral one, linked to the sample delivery.
+shown="/tmp/Lieferungen/Nordhaus 2024"
+trap 'rm -rf "$home" "$shown"' EXIT
+mkdir -p "$shown"
+ln -sf "$QUELVO_ROOT"/examples/dn5/* "$shown/"
 HOME="$home" xvfb-run -a -s "-screen 0 1400x900x24" \
-  "$QUELVO_ROOT/build/tools/quelvo_screenshot" "$QUELVO_ROOT/docs/screenshot.png"
+  "$QUELVO_ROOT/build/tools/quelvo_screenshot" "$QUELVO_ROOT/docs/screenshot.png" \
+  "$shown/DATANORM.001"
 echo "$QUELVO_ROOT/docs/screenshot.png"
