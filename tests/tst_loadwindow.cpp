@@ -31,7 +31,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -136,6 +138,39 @@ QByteArray ReadAll(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+bool WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Holds the running load at the first step report that `at` accepts, until the hold ends.
+class TLoadHold
+{
+public:
+    explicit TLoadHold(std::function<bool(int pct)> at)
+    {
+        SetLoadStepHook([this, at = std::move(at), held = false](int pct) mutable {
+            if (!held && at(pct)) {
+                held = true;
+                FReached.release();
+                FReleased.acquire();
+            }
+        });
+    }
+    ~TLoadHold()
+    {
+        FReleased.release();
+        SetLoadStepHook({});
+    }
+    TLoadHold(const TLoadHold &) = delete;
+    TLoadHold &operator=(const TLoadHold &) = delete;
+    bool Reached() const { return FReached.available() > 0; }
+
+private:
+    QSemaphore FReached, FReleased;
+};
 
 } // namespace
 
@@ -421,10 +456,7 @@ void TstLoadWindow::loadWithoutArticlesWarns()
     const QString dir = FWork.filePath(u"groups-only"_s);
     QVERIFY(QDir().mkpath(dir));
     const QString path = dir + u"/DATANORM.WRG"_s;
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("V;050;S;20240301;EUR;Liste;Info;Kurz;Muster;\r\nS;12;;Gruppe\r\n");
-    f.close();
+    QVERIFY(WriteAll(path, "V;050;S;20240301;EUR;Liste;Info;Kurz;Muster;\r\nS;12;;Gruppe\r\n"));
 
     auto w = NewWindow();
     TModalWatcher watcher;
@@ -460,32 +492,17 @@ void TstLoadWindow::closeDuringLoad()
     QVERIFY(Load(*w, {kSample}));
     // The load is held at the step until the window is gone: a small delivery passes each step
     // too fast to close the window there by chance.
-    QSemaphore reached, released;
-    struct THold
-    {
-        QSemaphore &Released;
-        ~THold()
-        {
-            Released.release();
-            SetLoadStepHook({});
-        }
-    } hold{released};
+    std::optional<TLoadHold> hold;
     if (when > 0)
-        SetLoadStepHook([&, held = false](int pct) mutable {
-            if (!held && (when == 1 ? pct > 0 : pct == 92)) {
-                held = true;
-                reached.release();
-                released.acquire();
-            }
-        });
+        hold.emplace([when](int pct) { return when == 1 ? pct > 0 : pct == 92; });
     w->OpenFiles(FBigDelivery);
     QVERIFY(w->FLoading);
-    if (when > 0)
-        QTRY_VERIFY_WITH_TIMEOUT(reached.available() > 0, 60000);
+    if (hold)
+        QTRY_VERIFY_WITH_TIMEOUT(hold->Reached(), 60000);
     QCOMPARE(PendingLoads(), 1);
     w.reset();
     QVERIFY(!FormAlive);
-    released.release();
+    hold.reset();
 
     // A new window is not reached by the old load.
     auto next = NewWindow();
@@ -603,26 +620,11 @@ void TstLoadWindow::quitClosesWindow()
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
 
     // The load is held at its first report until the window has closed.
-    QSemaphore reached, released;
-    struct THold
-    {
-        QSemaphore &Released;
-        ~THold()
-        {
-            Released.release();
-            SetLoadStepHook({});
-        }
-    } hold{released};
+    std::optional<TLoadHold> hold;
     if (loading) {
-        SetLoadStepHook([&, held = false](int) mutable {
-            if (!held) {
-                held = true;
-                reached.release();
-                released.acquire();
-            }
-        });
+        hold.emplace([](int) { return true; });
         w->OpenFiles({kSample});
-        QTRY_VERIFY_WITH_TIMEOUT(reached.available() > 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(hold->Reached(), 60000);
     }
 
     if (byKey)
@@ -631,7 +633,7 @@ void TstLoadWindow::quitClosesWindow()
         w->findChild<QAction *>(u"miQuit"_s)->trigger();
     QVERIFY(!w->isVisible());
     QCOMPARE(w->FLoading, loading); // neither cancelled nor awaited
-    released.release();
+    hold.reset();
     QTRY_VERIFY_WITH_TIMEOUT(!w->FLoading, 60000);
 }
 
@@ -739,11 +741,7 @@ void TstLoadWindow::failedExportKeepsOldFile()
     const QString dir = FWork.filePath(u"fail"_s);
     QVERIFY(QDir().mkpath(dir));
     const QString file = dir + u'/' + u"x"_s.repeated(246) + u".csv"_s;
-    {
-        QFile old(file);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old content");
-    }
+    QVERIFY(WriteAll(file, "old content"));
     DialogHooks().SaveFile = [&](const TSaveDialogRequest &) { return file; };
     TModalWatcher watcher;
     watcher.ConfirmExport = true;
@@ -765,11 +763,7 @@ void TstLoadWindow::exportNameEndingInDotReplacesThatFile()
     const QString dir = FWork.filePath(u"dot"_s);
     QVERIFY(QDir().mkpath(dir));
     const QString file = dir + u"/Preise."_s;
-    {
-        QFile old(file);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old content");
-    }
+    QVERIFY(WriteAll(file, "old content"));
     // The real save dialog: it asks before replacing "Preise.", the answer is Yes.
     TModalWatcher watcher;
     watcher.ConfirmExport = true;
