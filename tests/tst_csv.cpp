@@ -1,13 +1,11 @@
 // CSV export: exact bytes for delimiters, separators, encodings, quoting and long texts; the
 // file is replaced in one step.
 #include "ExportFixture.h"
+#include "FileSizeLimit.h"
 #include "export/DnCsv.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -293,20 +291,16 @@ void TestCsv::fullDiskKeepsOldFile()
     o.FileFormat = efCsv;
     o.Cols = AllColumns();
 
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 40;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString message;
-    try {
-        WriteCsv(cat, ArticleList(cat), path, o);
-    } catch (const EDnError &e) {
-        message = e.Message();
+    {
+        const TFileSizeLimit limit(40);
+        QVERIFY(limit.Active());
+        try {
+            WriteCsv(cat, ArticleList(cat), path, o);
+        } catch (const EDnError &e) {
+            message = e.Message();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
 
     QVERIFY2(message.contains(u"alt.csv"_s), qPrintable(message));
     QFile f(path);

@@ -5,9 +5,9 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
+#include "FileSizeLimit.h"
+
 #include <pwd.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -590,15 +590,12 @@ void TstSettings::failedWriteKeepsOldFile()
     TAppSettings &s = Settings();
     s.LastDir = u"/ein/langer/Ordnername/der/nicht/mehr/passt"_s;
 
-    rlimit saved{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 40;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString msg = SaveError(s);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    QString msg;
+    {
+        const TFileSizeLimit limit(40);
+        QVERIFY(limit.Active());
+        msg = SaveError(s);
+    }
 
     QVERIFY(!msg.isNull());
     QVERIFY2(msg.contains(IniPath()), qPrintable(msg));
